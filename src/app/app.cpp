@@ -1,0 +1,69 @@
+// The run of one process: headless or windowed, with or without a console script.
+#include "app/app.h"
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/console.h"
+#include "platform/scene/director.h"
+#include "platform/scene/template.h"
+#include "platform/store/pref_store.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace destruct {
+
+namespace {
+std::string assetsDir(const Options& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("DESTRUCT_ASSETS")) return env;
+    return DESTRUCT_DEFAULT_ASSETS;
+}
+} // namespace
+
+int runApp(const Options& o) {
+    if (!o.logFile.empty() && !log::setFile(o.logFile)) std::cerr << "cannot write the log to " << o.logFile << "\n";
+    if (o.seed) Random::global().seed(*o.seed);
+
+    auto store = PrefStore::open(o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir);
+    PrefStore::setCurrent(store.get());
+
+    for (auto& e : TemplateLibrary::global().loadDirectory(assetsDir(o) + "/templates")) log::error(e);
+
+    SceneDirector& director = SceneDirector::instance();
+    if (o.frameDt > 0) director.setFrameDelta(o.frameDt);
+    else director.setFrameDelta(o.headless ? 1.0 / 60.0 : 0.0);
+    if (!SceneDirector::hasScene(o.scene)) {
+        std::cerr << "unknown scene " << o.scene << "\n";
+        return 2;
+    }
+    director.load(o.scene);
+
+    int status = 0;
+    if (!o.execFile.empty()) {
+        Console console(director, std::cout);
+        if (o.execFile == "-") {
+            console.runScript(std::cin);
+        } else {
+            std::ifstream in(o.execFile);
+            if (!in) {
+                std::cerr << "cannot read " << o.execFile << "\n";
+                return 2;
+            }
+            console.runScript(in);
+        }
+        status = console.errorCount() > 0 ? 1 : 0;
+    }
+    if (o.headless) {
+        for (int i = 0; i < o.frames; ++i) director.frame();
+    } else if (o.execFile.empty() || !o.screenshot.empty()) {
+        std::cerr << "the window needs the renderer, which this build does not have yet; use --headless\n";
+        status = status ? status : 2;
+    }
+    director.load("empty");
+    PrefStore::setCurrent(nullptr);
+    return status;
+}
+
+} // namespace destruct

@@ -1,0 +1,18 @@
+// destruct: the game's one executable.
+#include "app/app.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    destruct::Options options;
+    std::string error;
+    if (!destruct::parseOptions(argc, argv, options, error)) {
+        std::cerr << error << "\n" << destruct::usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << destruct::usageText();
+        return 0;
+    }
+    return destruct::runApp(options);
+}

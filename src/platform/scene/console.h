@@ -1,0 +1,58 @@
+// The console: one command a line, JSON lines out. Drives the running scene for scripts and tests.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace destruct {
+
+class Entity;
+class Scene;
+class SceneDirector;
+class Console;
+
+/// Splits a line into words: blanks separate, double quotes keep blanks, `""` is the empty word,
+/// and `#` outside quotes starts a comment.
+std::vector<std::string> splitConsoleWords(const std::string& line);
+
+/// A command: gets the words after its name and the raw rest of the line.
+using ConsoleCommand = std::function<void(Console&, const std::vector<std::string>& args, const std::string& rest)>;
+
+class Console {
+public:
+    Console(SceneDirector& director, std::ostream& out);
+
+    /// Adds a command available to every console (subsystems call this from static initialisers).
+    static bool addCommand(const std::string& name, ConsoleCommand command);
+
+    /// Runs every line of a script; returns the number of errors reported.
+    int runScript(std::istream& in);
+    void runLine(const std::string& line);
+    int errorCount() const { return errors_; }
+
+    // For commands.
+    SceneDirector& director() { return director_; }
+    Scene& scene();
+    void print(const nlohmann::ordered_json& j);
+    /// Reports an error line and counts it (the run then exits with status 1).
+    void error(const std::string& message);
+    /// Runs one frame of the running scene.
+    void frame();
+    /// "@12" or "@name" (a script alias) to an entity; reports an error and returns null when unknown.
+    Entity* entityArg(const std::string& word);
+    void alias(const std::string& name, Entity* e);
+    /// How references print: an entity's id.
+    nlohmann::ordered_json entityJson(const Entity* e) const;
+
+private:
+    SceneDirector& director_;
+    std::ostream& out_;
+    int errors_ = 0;
+    std::map<std::string, int> aliases_;
+};
+
+} // namespace destruct

@@ -17,6 +17,7 @@ void Recorder::visitFields(FieldVisitor& v) {
     v.field("target", target);
     v.field("buddy", buddy);
     v.field("numbers", numbers);
+    v.field("spawn", spawn);
 }
 
 void Recorder::note(const char* what) {

@@ -20,6 +20,7 @@ public:
     Ref<Entity> target;
     Ref<Recorder> buddy;
     std::vector<float> numbers;
+    TemplateRef spawn;
 
     static std::vector<std::string>& log();
     void visitFields(FieldVisitor& v) override;

@@ -1,0 +1,64 @@
+// The console end to end: the real binary, headless, reading a script.
+#include "support/run_game.h"
+
+#include <gtest/gtest.h>
+
+namespace destruct::test {
+namespace {
+
+TEST(Console, UnknownNamesAreErrorsAndTheRunExitsWithOne) {
+    const char* cases[] = {"call time.nosuch", "bogus 1 2", "get nobody.field", "get time.nosuch",
+                           "destroy @999", "spawn no/such 0 0 0", "frames x"};
+    for (const char* line : cases) {
+        GameRun run = runGame(std::string(line) + "\necho still running\n", {"--scene", "empty"});
+        EXPECT_EQ(run.status, 1) << line;
+        ASSERT_NE(run.first("error"), nullptr) << line << "\n" << run.stdoutText;
+        EXPECT_NE(run.first("echo"), nullptr) << "an error does not stop the script: " << line;
+    }
+}
+
+TEST(Console, DrivesTheSceneAndPrintsJsonLines) {
+    GameRun run = runGame(R"(# a comment line
+new crate 1 2 3
+set @crate:Transform.position [4, 5, 6]
+get @crate:Transform.position
+set @crate:Entity.tag Debries
+count Debries
+set time.timeScale 0.5
+wait 0.25
+get time.time
+frames 3
+get time.frameCount
+destroy @crate
+frames 1
+count Debries
+pref set "Some Key" float 0.3
+pref get "Some Key"
+pref has missing
+echo "two  words" ""
+)",
+                          {"--scene", "empty", "--frame-dt", "0.02"});
+    EXPECT_EQ(run.status, 0) << run.stdoutText;
+    ASSERT_GE(run.lines.size(), 8u) << run.stdoutText;
+    EXPECT_EQ(run.lines[0], nlohmann::json::parse(R"({"new":"crate","id":2})"));
+    EXPECT_EQ(run.lines[1]["value"], nlohmann::json::parse("[4.0, 5.0, 6.0]"));
+    EXPECT_EQ(run.lines[2], nlohmann::json::parse(R"({"count":"Debries","value":1})"));
+    EXPECT_GE(run.lines[3]["value"].get<double>(), 0.25 - 1e-6);
+    EXPECT_EQ(run.lines[5], nlohmann::json::parse(R"({"count":"Debries","value":0})"));
+    EXPECT_EQ(run.lines[6], nlohmann::json::parse(R"({"pref":"Some Key","value":0.3})"));
+    EXPECT_EQ(run.lines[7], nlohmann::json::parse(R"({"pref":"missing","value":false})"));
+    EXPECT_EQ(run.lines[8], nlohmann::json::parse(R"({"echo":"two  words "})"));
+}
+
+TEST(Console, PreferencesSurviveAProcessRestart) {
+    std::string data = makeTempDir();
+    GameRun first = runGame("pref set Tut int 1\npref set GameSpeed float 0.5\n", {"--scene", "empty", "--data-dir", data});
+    ASSERT_EQ(first.status, 0);
+    GameRun second = runGame("pref get Tut\npref get GameSpeed int 7\n", {"--scene", "empty", "--data-dir", data});
+    ASSERT_EQ(second.lines.size(), 2u) << second.stdoutText;
+    EXPECT_EQ(second.lines[0]["value"], 1);
+    EXPECT_EQ(second.lines[1]["value"], 7) << "a float key read as an int gives the default";
+}
+
+} // namespace
+} // namespace destruct::test

@@ -1,0 +1,24 @@
+// Runs the built game binary headless with a console script and captures its JSON lines.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace destruct::test {
+
+struct GameRun {
+    int status = -1;
+    std::vector<nlohmann::json> lines; ///< stdout, one JSON object a line
+    std::string stdoutText;
+    /// The first line that has `key`, or null.
+    const nlohmann::json* first(const std::string& key) const;
+};
+
+/// Runs `destruct --headless --exec SCRIPT` plus extra arguments, with a fresh data dir unless given.
+GameRun runGame(const std::string& script, const std::vector<std::string>& extraArgs = {});
+
+/// A fresh empty directory under the test temp dir.
+std::string makeTempDir();
+
+} // namespace destruct::test

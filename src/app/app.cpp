@@ -1,6 +1,7 @@
 // The run of one process: headless or windowed, with or without a console script.
 #include "app/app.h"
 
+#include "game/content.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/console.h"
@@ -29,7 +30,7 @@ int runApp(const Options& o) {
     auto store = PrefStore::open(o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir);
     PrefStore::setCurrent(store.get());
 
-    for (auto& e : TemplateLibrary::global().loadDirectory(assetsDir(o) + "/templates")) log::error(e);
+    for (auto& e : loadContent(assetsDir(o))) log::error(e);
 
     SceneDirector& director = SceneDirector::instance();
     if (o.frameDt > 0) director.setFrameDelta(o.frameDt);

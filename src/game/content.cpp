@@ -1,0 +1,29 @@
+// Content loading and checking.
+#include "game/content.h"
+
+#include "platform/core/mesh_data.h"
+#include "platform/scene/template.h"
+
+namespace destruct {
+
+namespace {
+void append(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+} // namespace
+
+std::vector<std::string> loadContent(const std::string& assetsDir) {
+    std::vector<std::string> errors;
+    append(errors, MeshLibrary::global().loadDirectory(assetsDir + "/meshes"));
+    append(errors, TemplateLibrary::global().loadDirectory(assetsDir + "/templates"));
+    return errors;
+}
+
+std::vector<std::string> checkContent(const std::string& assetsDir) {
+    std::vector<std::string> errors = MeshLibrary::global().loadDirectory(assetsDir + "/meshes");
+    TemplateLibrary scratch;
+    append(errors, scratch.loadDirectory(assetsDir + "/templates"));
+    return errors;
+}
+
+} // namespace destruct

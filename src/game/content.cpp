@@ -2,6 +2,7 @@
 #include "game/content.h"
 
 #include "platform/core/mesh_data.h"
+#include "platform/render/material_library.h"
 #include "platform/scene/template.h"
 
 namespace destruct {
@@ -15,12 +16,14 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 std::vector<std::string> loadContent(const std::string& assetsDir) {
     std::vector<std::string> errors;
     append(errors, MeshLibrary::global().loadDirectory(assetsDir + "/meshes"));
+    append(errors, MaterialLibrary::global().loadDirectory(assetsDir + "/materials"));
     append(errors, TemplateLibrary::global().loadDirectory(assetsDir + "/templates"));
     return errors;
 }
 
 std::vector<std::string> checkContent(const std::string& assetsDir) {
     std::vector<std::string> errors = MeshLibrary::global().loadDirectory(assetsDir + "/meshes");
+    append(errors, MaterialLibrary().loadDirectory(assetsDir + "/materials"));
     TemplateLibrary scratch;
     append(errors, scratch.loadDirectory(assetsDir + "/templates"));
     return errors;

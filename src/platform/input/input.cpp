@@ -1,0 +1,96 @@
+// Input: turning queued touch reports into per-frame touch phases.
+#include "platform/input/input.h"
+
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+
+#include <algorithm>
+#include <set>
+
+namespace destruct {
+
+const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began:
+        return "began";
+    case TouchPhase::Moved:
+        return "moved";
+    case TouchPhase::Stationary:
+        return "stationary";
+    case TouchPhase::Ended:
+        return "ended";
+    case TouchPhase::Canceled:
+        return "canceled";
+    }
+    return "?";
+}
+
+void Input::beginFrame(Scene&) {
+    cancelDown_ = pendingCancel_;
+    pendingCancel_ = false;
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    // A finger that began or ended this frame takes no further reports until the next one.
+    std::vector<int> settled;
+    std::vector<Report> later;
+    for (const Report& r : pending_)
+        if (std::find(settled.begin(), settled.end(), r.fingerId) != settled.end() || !apply(r, settled))
+            later.push_back(r);
+    pending_ = std::move(later);
+}
+
+Touch* Input::find(int fingerId) {
+    for (Touch& t : touches_)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool Input::apply(const Report& r, std::vector<int>& settled) {
+    Touch* t = find(r.fingerId);
+    if (r.action == TouchAction::Down && !t) {
+        touches_.push_back({r.fingerId, r.position, {}, TouchPhase::Began});
+        settled.push_back(r.fingerId);
+        return true;
+    }
+    // Moves and ends of a finger that is not down are stray reports (a press that began off the window).
+    if (!t) return true;
+    t->deltaPosition += r.position - t->position;
+    t->position = r.position;
+    if (r.action == TouchAction::Up || r.action == TouchAction::Cancel) {
+        t->phase = r.action == TouchAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        settled.push_back(r.fingerId);
+    } else if (t->phase != TouchPhase::Began) {
+        t->phase = TouchPhase::Moved;
+    }
+    return true;
+}
+
+void Input::pushTouch(TouchAction action, Vec2 position, int fingerId) {
+    pending_.push_back({action, position, fingerId});
+}
+
+float Input::axis(const std::string& name) const {
+    if (name == "Horizontal") return horizontal_;
+    if (name == "Vertical") return vertical_;
+    static std::set<std::string> warned;
+    if (warned.insert(name).second) log::warn("unknown input axis \"" + name + "\"");
+    return 0;
+}
+
+bool Input::setAxis(const std::string& name, float value) {
+    value = std::isnan(value) ? 0.0f : clamp(value, -1.0f, 1.0f);
+    if (name == "Horizontal")
+        horizontal_ = value;
+    else if (name == "Vertical")
+        vertical_ = value;
+    else
+        return false;
+    return true;
+}
+
+} // namespace destruct

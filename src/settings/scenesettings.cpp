@@ -1,0 +1,254 @@
+// scenesettings: loading the stored settings, and the time scale, fixed step and contact offset rules.
+#include "settings/scenesettings.h"
+
+#include "platform/core/log.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/director.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
+#include "platform/scene/scene.h"
+#include "platform/store/pref_store.h"
+#include "settings/pref_keys.h"
+
+#include <cmath>
+
+namespace destruct {
+
+DESTRUCT_REGISTER_COMPONENT(scenesettings);
+
+namespace {
+
+// Below this setting time stops; the two modes differ at exactly this value (see SetSpeed).
+constexpr float kStopSetting = 0.01f;
+// Time scales at or below this count as a stopped clock when easing.
+constexpr float kStoppedScale = 0.01f;
+// Instant changes leave the step alone for time scales below this.
+constexpr float kSteppingScale = 0.005f;
+constexpr float kCatchUpPerScale = 0.33f;
+constexpr float kBaseContactOffset = 0.02f;
+
+float stepFor(float timeScale, float quality) {
+    return std::pow(timeScale, 0.7f) * scenesettings::physicsDeltaTime / quality;
+}
+
+Clock* clockOf(const scenesettings& s) {
+    return s.scene() ? &s.scene()->clock() : nullptr;
+}
+
+} // namespace
+
+std::string timeScaleText(float timeScale) {
+    // The tolerance keeps float noise (0.29f is 0.28999999) from cutting a whole hundredth off.
+    long hundredths = timeScale > 0 ? long(std::trunc(double(timeScale) * 100.0 + 1e-4)) : 0;
+    std::string text = std::to_string(hundredths / 100);
+    long frac = hundredths % 100;
+    if (frac == 0) return text;
+    text += frac < 10 ? ".0" : ".";
+    return text + std::to_string(frac % 10 == 0 ? frac / 10 : frac);
+}
+
+void scenesettings::visitFields(FieldVisitor& v) {
+    v.field("ProDest", ProDest);
+    v.field("Light", Light);
+    v.field("Smoke", Smoke);
+    v.field("AlwaysDetonate", AlwaysDetonate);
+    v.field("AdditionDebs", AdditionDebs);
+    v.field("velcro", velcro);
+    v.field("forceTimeChange", forceTimeChange);
+    v.field("interpolation", interpolation);
+    v.field("maxDebris", maxDebris);
+    v.field("explosionPack", explosionPack);
+    v.field("conatctsLimit", conatctsLimit);
+    v.field("loadcam", loadcam);
+    v.field("loadpanel", loadpanel);
+    v.field("type", type);
+    v.field("rate", rate);
+    v.field("speedChanging", speedChanging);
+    v.field("currentSpeed", currentSpeed);
+    v.field("debrisList", debrisList);
+}
+
+void scenesettings::awake() {
+    SS.reset(this);
+    loadStored();
+    SetSpeed(rate);
+    showSpeed();
+}
+
+void scenesettings::loadStored() {
+    const PrefStore& p = PrefStore::current();
+    type = p.getInt(prefkey::kType, 0);
+    Scat = p.getFloat(prefkey::kScat, 0);
+    if (p.has(prefkey::kExplosion)) explosion = p.getInt(prefkey::kExplosion, explosion);
+    if (p.has(prefkey::kSens)) sens = p.getFloat(prefkey::kSens, sens);
+    if (p.has(prefkey::kMscV)) MscV = p.getFloat(prefkey::kMscV, MscV);
+    if (p.has(prefkey::kFXV)) FXV = p.getFloat(prefkey::kFXV, FXV);
+    if (p.has(prefkey::kFOV)) FOV = p.getFloat(prefkey::kFOV, FOV);
+    maxDebris = p.getInt(prefkey::kDebrisLimit, 200);
+    rate = p.getFloat(prefkey::kGameSpeed, 0.3f);
+    ProDest = p.has(prefkey::kColDamage);
+    Smoke = !p.has(prefkey::kNoSmoke);
+    Light = !p.has(prefkey::kNoLight);
+    // Collision damage is restored only together with a stored debris detail level.
+    if (!p.has(prefkey::kType)) ProDest = false;
+}
+
+void scenesettings::SetSpeed(float speed) {
+    if (std::isnan(speed)) {
+        log::warn("scenesettings: SetSpeed ignores a speed that is not a number");
+        return;
+    }
+    float s = speed;
+    PrefStore::current().setFloat(prefkey::kGameSpeed, s);
+    if (s >= kStopSetting) rate = s * s;
+    Clock* c = clockOf(*this);
+    if (!c) return;
+    if (forceTimeChange) {
+        if (s < kStopSetting) {
+            c->timeScale = 0;
+        } else {
+            c->timeScale = rate;
+            c->fixedDeltaTime = stepFor(rate, FDT);
+        }
+        if (c->timeScale >= kSteppingScale) {
+            c->fixedDeltaTime = stepFor(c->timeScale, FDT);
+            c->maximumDeltaTime = c->timeScale * kCatchUpPerScale;
+            setContactOffset(kBaseContactOffset / std::pow(FDT, 0.66f));
+        }
+        showSpeed();
+        return;
+    }
+    if (s <= kStopSetting) {
+        speedChanging = false; // a running easing ends at its next step
+        c->timeScale = 0;
+    } else if (c->timeScale <= kStoppedScale) {
+        // Easing cannot start from a stopped clock: jump.
+        c->timeScale = rate;
+        c->fixedDeltaTime = stepFor(rate, FDT);
+        c->maximumDeltaTime = rate * kCatchUpPerScale;
+        showSpeed();
+    } else {
+        setContactOffset(kBaseContactOffset / std::pow(FDT, 0.66f));
+        startEasing();
+    }
+}
+
+void scenesettings::startEasing() {
+    // A routine that was stopped from outside leaves speedChanging set; its handle tells the truth.
+    if (speedChanging && !easing_.finished()) return;
+    speedChanging = false;
+    easing_ = startRoutine(GoToTargetSpeed());
+}
+
+Routine scenesettings::GoToTargetSpeed() {
+    speedChanging = true;
+    Clock& c = scene()->clock();
+    for (;;) {
+        if (!speedChanging) break;
+        if (c.timeScale == rate) {
+            // Settled: the step and catch-up limit follow the reached scale.
+            c.fixedDeltaTime = Getfdt();
+            c.maximumDeltaTime = c.timeScale * kCatchUpPerScale;
+            break;
+        }
+        float maxStep = FDT * c.timeScale * c.unscaledDeltaTime;
+        c.timeScale = moveTowards(c.timeScale, rate, maxStep);
+        c.fixedDeltaTime = Getfdt();
+        c.maximumDeltaTime = c.timeScale * kCatchUpPerScale;
+        showSpeed();
+        co_await nextFrame();
+    }
+    speedChanging = false;
+}
+
+float scenesettings::getSliderRate() const {
+    return std::sqrt(rate);
+}
+
+void scenesettings::SetPhysics(float speed) {
+    float q = speed;
+    if (!(q > 0) || !std::isfinite(q)) {
+        log::warn("scenesettings: SetPhysics ignores quality " + std::to_string(q) + " (it must be above 0)");
+        return;
+    }
+    FDT = q;
+    if (Clock* c = clockOf(*this); c && rate > 0) c->fixedDeltaTime = stepFor(rate, q);
+    setContactOffset(kBaseContactOffset / std::pow(q, 0.7f));
+}
+
+float scenesettings::Getfdt() const {
+    Clock* c = clockOf(*this);
+    return stepFor(c ? c->timeScale : 1.0f, FDT);
+}
+
+float scenesettings::GetfdtRate() const {
+    return stepFor(rate, FDT);
+}
+
+void scenesettings::Load(int lvl) {
+    SceneDirector::instance().requestLoad(lvl);
+}
+
+Routine scenesettings::Loading(int i) {
+    if (Entity* cam = loadcam.get()) cam->setActive(true);
+    co_await waitSeconds(0.5);
+    // The director swaps scenes at the end of this frame, ending this routine with its scene; a routine
+    // still running a frame later means there was no scene by that number.
+    Load(i);
+    co_await nextFrame();
+    if (Entity* panel = loadpanel.get()) panel->setActive(false);
+    if (Entity* cam = loadcam.get()) cam->setActive(false);
+}
+
+void scenesettings::showSpeed() {
+    Clock* c = clockOf(*this);
+    if (Text* t = currentSpeed.get(); t && c) t->text = timeScaleText(c->timeScale);
+}
+
+void scenesettings::setContactOffset(float metres) {
+    contactOffset_ = metres;
+}
+
+namespace {
+
+const bool kConsole = [] {
+    using S = scenesettings;
+    Reflection::owner("scenesettings", S::kTypeName, [] { return static_cast<Component*>(S::SS.get()); });
+    TypeReflection& t = Reflection::type(S::kTypeName);
+    t.methods["SetSpeed"] = bindMethod(&S::SetSpeed);
+    t.methods["GoToTargetSpeed"] = detail::bindCallable<S, void>([](S* s) {
+        if (!s->speedChanging) s->startRoutine(s->GoToTargetSpeed());
+    });
+    t.methods["getSliderRate"] = bindMethod(&S::getSliderRate);
+    t.methods["getTargetRate"] = bindMethod(&S::getTargetRate);
+    t.methods["SetPhysics"] = bindMethod(&S::SetPhysics);
+    t.methods["Getfdt"] = bindMethod(&S::Getfdt);
+    t.methods["GetfdtRate"] = bindMethod(&S::GetfdtRate);
+    t.methods["Load"] = bindMethod(&S::Load);
+    t.methods["Loading"] =
+        detail::bindCallable<S, void, int>([](S* s, int i) { s->startRoutine(s->Loading(i)); });
+    t.classFields["explosion"] = bindClassField(&S::explosion);
+    t.classFields["FDT"] = bindClassField(&S::FDT);
+    t.classFields["sens"] = bindClassField(&S::sens);
+    t.classFields["MscV"] = bindClassField(&S::MscV);
+    t.classFields["FXV"] = bindClassField(&S::FXV);
+    t.classFields["MastV"] = bindClassField(&S::MastV);
+    t.classFields["FOV"] = bindClassField(&S::FOV);
+    t.classFields["Scat"] = bindClassField(&S::Scat);
+    for (auto [name, value] : {std::pair{"StoneHoldForce", S::StoneHoldForce},
+                               {"WoodHoldForce", S::WoodHoldForce},
+                               {"AllHoldForce", S::AllHoldForce},
+                               {"physicsDeltaTime", S::physicsDeltaTime}})
+        t.properties[name] = [value](Component*) { return nlohmann::json(value); };
+    t.properties["contactOffset"] = [](Component* c) {
+        return nlohmann::json(static_cast<S*>(c)->contactOffset());
+    };
+    t.properties["currentSpeedText"] = [](Component* c) {
+        Text* text = static_cast<S*>(c)->currentSpeed.get();
+        return text ? nlohmann::json(text->text) : nlohmann::json();
+    };
+    return true;
+}();
+
+} // namespace
+} // namespace destruct

@@ -1,0 +1,73 @@
+// FramePacket: everything one frame draws, gathered from the scene without touching GL.
+#pragma once
+
+#include "platform/core/mesh_data.h"
+#include "platform/render/material.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace destruct {
+
+/// One drawn object: its world matrix and its material colour (per instance, so tints don't split batches).
+struct InstanceData {
+    glm::mat4 model{1};
+    glm::vec4 color{1};
+};
+
+/// Objects sharing a mesh and a material look: one instanced draw call.
+struct DrawBatch {
+    std::shared_ptr<const MeshData> mesh;
+    MaterialKind kind = MaterialKind::Opaque;
+    std::string texture;
+    float tiling = 1;
+    float smoothness = 0.2f;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    std::vector<InstanceData> instances;
+    /// Glass only: distance of the farthest instance from the camera (batches draw far to near).
+    float farthest = 0;
+};
+
+struct PointLightData {
+    glm::vec3 position{0};
+    glm::vec3 color{1}; ///< colour times intensity
+    float range = 10;
+};
+
+struct FramePacket {
+    // View.
+    glm::vec3 cameraPosition{0};
+    glm::mat4 view{1};
+    glm::mat4 projection{1};
+    glm::mat4 cameraWorld{1};
+    float fieldOfView = 60, nearClip = 0.1f, farClip = 1000, aspect = 16.0f / 9.0f;
+
+    // Lights: the sun travels along `sunDirection` (unit).
+    bool haveSun = false;
+    glm::vec3 sunDirection{0, -1, 0};
+    glm::vec3 sunColor{1};
+    bool sunShadows = false;
+    std::vector<PointLightData> pointLights;
+
+    // Environment.
+    glm::vec3 skyZenith{0.25f, 0.47f, 0.85f};
+    glm::vec3 skyHorizon{0.78f, 0.86f, 0.95f};
+    bool fog = true;
+    glm::vec3 fogColor{0.78f, 0.86f, 0.95f};
+    float fogDensity = 0.0025f;
+    float ambientIntensity = 1;
+
+    // Geometry: opaque batches in any order; glass batches far to near, instances far to near inside.
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> transparent;
+
+    // Screen effects (0 = off).
+    float ambientOcclusion = 0, vignette = 0, blur = 0;
+
+    size_t instanceCount() const;
+};
+
+} // namespace destruct

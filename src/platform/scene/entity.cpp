@@ -40,6 +40,12 @@ Component* Entity::addComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
+Component* detail::findComponent(Entity& e, bool (*fits)(Component*)) {
+    for (auto& c : e.components())
+        if (!c->destroying() && fits(c.get())) return c.get();
+    return nullptr;
+}
+
 Entity* Entity::find(const std::string& path) {
     if (path.empty()) return this;
     size_t slash = path.find('/');

@@ -115,6 +115,4 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> Component* detail::TypedComponentRef<T>::findOn(Entity& e) const { return e.get<T>(); }
-
 } // namespace destruct

@@ -80,6 +80,9 @@ public:
 
 namespace detail {
 
+/// The first component on `e` (not being removed) that `fits`; defined with Entity.
+Component* findComponent(Entity& e, bool (*fits)(Component*));
+
 template <class T> class TypedComponentRef final : public ComponentRefAccess {
 public:
     explicit TypedComponentRef(Ref<T>& r) : ref_(r) {}
@@ -94,7 +97,9 @@ public:
         ref_.reset(t);
         return true;
     }
-    Component* findOn(Entity& e) const override;
+    Component* findOn(Entity& e) const override {
+        return findComponent(e, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    }
     const char* typeName() const override { return T::kTypeName; }
 
 private:

@@ -36,7 +36,8 @@ void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
         m.vertices.push_back(p);
         m.normals.push_back(n);
     }
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        m.indices.push_back(base + i);
 }
 
 /// A surface of revolution about Y from a profile of (radius, height) points, bottom to top.
@@ -82,7 +83,8 @@ MeshData makeSphere(float radius, int rings, int segments) {
         profile.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     MeshData m = lathe(profile, segments);
-    for (auto& v : m.vertices) m.normals.push_back(v.normalized());
+    for (auto& v : m.vertices)
+        m.normals.push_back(v.normalized());
     return m;
 }
 
@@ -112,9 +114,12 @@ MeshData makeCylinder(float radius, float height, int segments) {
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         int r = int(i) / row;
         Vec3 v = m.vertices[i];
-        if (r <= 1) m.normals.push_back({0, -1, 0});
-        else if (r >= 4) m.normals.push_back({0, 1, 0});
-        else m.normals.push_back(Vec3{v.x, 0, v.z}.normalized());
+        if (r <= 1)
+            m.normals.push_back({0, -1, 0});
+        else if (r >= 4)
+            m.normals.push_back({0, 1, 0});
+        else
+            m.normals.push_back(Vec3{v.x, 0, v.z}.normalized());
     }
     return m;
 }
@@ -144,12 +149,60 @@ std::shared_ptr<const MeshData> MeshLibrary::find(const std::string& name) const
     return it == meshes_.end() ? nullptr : it->second;
 }
 
-void MeshLibrary::add(const std::string& name, std::shared_ptr<const MeshData> mesh) { meshes_[name] = std::move(mesh); }
+void MeshLibrary::add(const std::string& name, std::shared_ptr<const MeshData> mesh) {
+    meshes_[name] = std::move(mesh);
+}
 
 std::vector<std::string> MeshLibrary::names() const {
     std::vector<std::string> out;
-    for (auto& [n, m] : meshes_) out.push_back(n);
+    for (auto& [n, m] : meshes_)
+        out.push_back(n);
     return out;
+}
+
+namespace {
+
+/// Reads {"vertices": [[x,y,z],...], "indices": [i,...]} into `mesh`; false when malformed.
+bool parseMesh(const nlohmann::json& j, MeshData& mesh) {
+    if (!j.is_object() || !j.contains("vertices") || !j["vertices"].is_array() || !j.contains("indices") ||
+        !j["indices"].is_array())
+        return false;
+    for (auto& v : j["vertices"]) {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            return false;
+        mesh.vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+    }
+    for (auto& i : j["indices"]) {
+        if (!i.is_number_unsigned() || i.get<size_t>() >= mesh.vertices.size()) return false;
+        mesh.indices.push_back(i.get<uint32_t>());
+    }
+    return mesh.indices.size() % 3 == 0;
+}
+
+constexpr const char* kMeshShape = "expected \"vertices\" [[x,y,z],...] and \"indices\" (triangles) in range";
+
+} // namespace
+
+std::vector<std::string> MeshLibrary::loadFile(const std::string& file, const std::string& name) {
+    std::ifstream in(file);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return {file + ": not a JSON object"};
+    if (!j.contains("meshes")) {
+        auto mesh = std::make_shared<MeshData>();
+        if (!parseMesh(j, *mesh)) return {file + ": " + kMeshShape};
+        add(name, mesh);
+        return {};
+    }
+    if (!j["meshes"].is_object()) return {file + ": meshes: expected an object of named meshes"};
+    std::vector<std::string> errors;
+    for (auto& [key, value] : j["meshes"].items()) {
+        auto mesh = std::make_shared<MeshData>();
+        if (parseMesh(value, *mesh))
+            add(name + "/" + key, mesh);
+        else
+            errors.push_back(file + ": meshes." + key + ": " + kMeshShape);
+    }
+    return errors;
 }
 
 std::vector<std::string> MeshLibrary::loadDirectory(const std::string& dir) {
@@ -159,35 +212,9 @@ std::vector<std::string> MeshLibrary::loadDirectory(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) return errors; // no meshes is fine
     for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::string file = entry.path().generic_string();
-        std::ifstream in(entry.path());
-        auto j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            errors.push_back(file + ": not a JSON object");
-            continue;
-        }
-        auto mesh = std::make_shared<MeshData>();
-        bool ok = j.contains("vertices") && j["vertices"].is_array() && j.contains("indices") &&
-                  j["indices"].is_array();
-        for (auto& v : ok ? j["vertices"] : nlohmann::json::array()) {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-                ok = false;
-                break;
-            }
-            mesh->vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
-        }
-        for (auto& i : ok ? j["indices"] : nlohmann::json::array()) {
-            if (!i.is_number_unsigned() || i.get<size_t>() >= mesh->vertices.size()) {
-                ok = false;
-                break;
-            }
-            mesh->indices.push_back(i.get<uint32_t>());
-        }
-        if (!ok || mesh->indices.size() % 3 != 0) {
-            errors.push_back(file + ": expected \"vertices\" [[x,y,z],...] and \"indices\" (triangles) in range");
-            continue;
-        }
-        add(fs::relative(entry.path(), dir).replace_extension("").generic_string(), mesh);
+        std::string name = fs::relative(entry.path(), dir).replace_extension("").generic_string();
+        auto fileErrors = loadFile(entry.path().generic_string(), name);
+        errors.insert(errors.end(), fileErrors.begin(), fileErrors.end());
     }
     return errors;
 }

@@ -12,9 +12,9 @@
 namespace destruct {
 
 struct MeshData {
-    std::vector<Vec3> vertices;     ///< metres, in the mesh's own space
-    std::vector<Vec3> normals;      ///< one per vertex (may be empty: flat normals are derived)
-    std::vector<uint32_t> indices;  ///< three per triangle, counter-clockwise seen from outside
+    std::vector<Vec3> vertices;    ///< metres, in the mesh's own space
+    std::vector<Vec3> normals;     ///< one per vertex (may be empty: flat normals are derived)
+    std::vector<uint32_t> indices; ///< three per triangle, counter-clockwise seen from outside
     /// Axis-aligned bounds of the vertices.
     void bounds(Vec3& min, Vec3& max) const;
     /// Enclosed volume in cubic metres (closed meshes only).
@@ -24,16 +24,20 @@ struct MeshData {
 /// Every mesh by name: built-in primitives ("cube" 1 m, "sphere" 1 m across, "capsule" 1 x 2 m,
 /// "cylinder" 1 x 2 m, "plane" 10 x 10 m) and files under assets/meshes (name = path without ".json").
 class MeshLibrary {
-public:
+  public:
     static MeshLibrary& global();
     /// The mesh, or null when unknown. Shared: valid while the library holds it.
     std::shared_ptr<const MeshData> find(const std::string& name) const;
     void add(const std::string& name, std::shared_ptr<const MeshData> mesh);
-    /// Loads every .json under dir: {"vertices": [[x,y,z],...], "indices": [i,...]}; returns problems.
+    /// Loads every .json under dir; returns problems. A file holds one mesh, {"vertices": [[x,y,z],...],
+    /// "indices": [i,...]}, named after its path, or many, {"meshes": {"p0": {...}, ...}}, named
+    /// "<path>/p0" and so on.
     std::vector<std::string> loadDirectory(const std::string& dir);
+    /// Loads one mesh file (either form) under `name`; returns problems naming the file and mesh.
+    std::vector<std::string> loadFile(const std::string& file, const std::string& name);
     std::vector<std::string> names() const;
 
-private:
+  private:
     MeshLibrary();
     std::map<std::string, std::shared_ptr<const MeshData>> meshes_;
 };

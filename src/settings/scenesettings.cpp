@@ -94,8 +94,8 @@ void scenesettings::loadStored() {
 }
 
 void scenesettings::SetSpeed(float speed) {
-    if (std::isnan(speed)) {
-        log::warn("scenesettings: SetSpeed ignores a speed that is not a number");
+    if (!std::isfinite(speed)) {
+        log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
     float s = speed;

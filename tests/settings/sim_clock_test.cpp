@@ -126,6 +126,23 @@ TEST_F(SimClock, StoppingEndsARunningEasingAtItsNextFrame) {
     EXPECT_FLOAT_EQ(clock().timeScale, 0);
 }
 
+TEST_F(SimClock, TimeRunsAgainAfterAnInstantStopInterruptedAnEasing) {
+    SS& s = settled();
+    s.SetSpeed(1);
+    frames(5);
+    s.forceTimeChange = true;
+    s.SetSpeed(0); // the easing is left running against a stopped clock
+    frames(5);
+    s.forceTimeChange = false;
+    s.SetSpeed(0.5f);
+    double before = clock().time;
+    frames(10);
+    EXPECT_FLOAT_EQ(clock().timeScale, 0.25f);
+    EXPECT_NEAR(clock().maximumDeltaTime, 0.25f * 0.33f, 1e-6) << "the catch-up limit follows the jump";
+    EXPECT_NEAR(clock().time - before, 10 * frameDt * 0.25, 1e-4) << "game time runs at the new scale";
+    EXPECT_FALSE(s.speedChanging);
+}
+
 TEST_F(SimClock, InstantStopLeavesStepAndOffsetAndShowsZero) {
     SS& s = settled();
     s.forceTimeChange = true;

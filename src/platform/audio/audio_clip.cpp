@@ -1,0 +1,62 @@
+// Clip decoding and the clip library.
+#include "platform/audio/audio_clip.h"
+
+#include "platform/audio/wav_file.h"
+
+#include <filesystem>
+
+namespace destruct {
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 1), channels_(channels == 2 ? 2 : 1),
+      samples_(std::move(samples)) {
+    samples_.resize(samples_.size() - samples_.size() % size_t(channels_));
+}
+
+std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& path, const std::string& name,
+                                              std::string& error) {
+    WavData wav;
+    if (!readWavFile(path, wav, error)) return nullptr;
+    return std::make_shared<AudioClip>(name, wav.sampleRate, wav.channels, std::move(wav.samples));
+}
+
+AudioClipLibrary& AudioClipLibrary::global() {
+    static AudioClipLibrary library;
+    return library;
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::find(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+void AudioClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
+    if (clip) clips_[clip->name()] = std::move(clip);
+}
+
+std::vector<std::string> AudioClipLibrary::loadDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> errors;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return errors;
+    for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
+        std::string name = fs::relative(entry.path(), dir).replace_extension("").generic_string();
+        std::string error;
+        if (auto clip = AudioClip::loadWav(entry.path().generic_string(), name, error))
+            add(std::move(clip));
+        else
+            errors.push_back(error);
+    }
+    if (ec) errors.push_back(dir + ": " + ec.message());
+    return errors;
+}
+
+std::vector<std::string> AudioClipLibrary::names() const {
+    std::vector<std::string> out;
+    for (auto& [name, clip] : clips_)
+        out.push_back(name);
+    return out;
+}
+
+} // namespace destruct

@@ -1,0 +1,69 @@
+// LookRotator: joystick-driven look with a clamped pitch, and its console operations.
+#include "controls/look_rotator.h"
+
+#include "platform/input/input.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
+#include "settings/scenesettings.h"
+
+namespace destruct {
+
+DESTRUCT_REGISTER_COMPONENT(LookRotator);
+
+namespace {
+constexpr float kJoystickDegreesPerSecond = 250;
+constexpr float kPitchLimit = 90;
+} // namespace
+
+void LookRotator::visitFields(FieldVisitor& v) {
+    v.field("speed", speed);
+    v.field("js", js);
+    v.field("angH", angH);
+    v.field("angV", angV);
+    v.field("strot", strot);
+}
+
+void LookRotator::start() {
+    speed = scenesettings::sens > 0 ? scenesettings::sens : 1.0f;
+    strot = transform().rotation();
+}
+
+void LookRotator::update() {
+    if (Input::of(*scene()).touchCount() >= 1) RotCharW();
+}
+
+void LookRotator::RotCharW() {
+    if (!js) return;
+    float h = js->Horizontal();
+    float v = js->Vertical();
+    if (h == 0 && v == 0) return;
+    float step = clock().deltaTime * kJoystickDegreesPerSecond;
+    RotateCam(h * step, v * step);
+}
+
+void LookRotator::RotateCam(float xInput, float yInput) {
+    angH += speed * xInput;
+    angV = clamp(angV + speed * yInput, -kPitchLimit, kPitchLimit);
+    transform().setRotation(strot * Quat::angleAxis(angH, Vec3::up()) * Quat::angleAxis(angV, Vec3::left()));
+}
+
+void LookRotator::forceUpdateRot() {
+    RotateCam(0, 0);
+}
+
+void LookRotator::ResetRot() {
+    strot = transform().rotation();
+    angH = angV = 0;
+}
+
+const bool kConsole = [] {
+    TypeReflection& t = Reflection::type(LookRotator::kTypeName);
+    t.methods["RotCharW"] = bindMethod(&LookRotator::RotCharW);
+    t.methods["RotateCam"] = bindMethod(&LookRotator::RotateCam);
+    t.methods["forceUpdateRot"] = bindMethod(&LookRotator::forceUpdateRot);
+    t.methods["ResetRot"] = bindMethod(&LookRotator::ResetRot);
+    return true;
+}();
+
+} // namespace destruct

@@ -1,0 +1,27 @@
+// UIRotator: a screen area whose drags turn the camera through a LookRotator.
+#pragma once
+
+#include "controls/look_rotator.h"
+#include "platform/scene/component.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace destruct {
+
+/// Sits on a touch-taking widget; every 10 pixels of drag turn the look by `speed` degrees.
+class UIRotator : public Component, public PointerHandler {
+    DESTRUCT_COMPONENT(UIRotator)
+  public:
+    Ref<LookRotator> lr; ///< the look to drive; the player rig's when unset
+
+    void visitFields(FieldVisitor& v) override { v.field("lr", lr); }
+    /// Without `lr`, takes the LookRotator of the entity tagged "Player".
+    void awake() override;
+
+    void OnBeginDrag(const PointerEvent&) {}
+    void OnDrag(const PointerEvent& e);
+
+    void onBeginDrag(const PointerEvent& e) override { OnBeginDrag(e); }
+    void onDrag(const PointerEvent& e) override { OnDrag(e); }
+};
+
+} // namespace destruct

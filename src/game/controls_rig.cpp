@@ -1,0 +1,266 @@
+// The touch controls' widgets and their bindings, and the "controls" scene that shows them on their own.
+#include "game/controls_rig.h"
+
+#include "controls/axis_mover.h"
+#include "controls/jost.h"
+#include "controls/joy_controller.h"
+#include "controls/look_rotator.h"
+#include "controls/move_joystick.h"
+#include "controls/player_controller.h"
+#include "controls/tutorial.h"
+#include "controls/ui_rotator.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/director.h"
+#include "platform/scene/scene.h"
+#include "platform/store/pref_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "settings/pref_keys.h"
+#include "settings/scenesettings.h"
+
+#include <array>
+
+namespace destruct {
+namespace {
+
+constexpr Color kClear{1, 1, 1, 0};
+constexpr Color kStickBack{1, 1, 1, 0.22f};
+constexpr Color kStickKnob{1, 1, 1, 0.6f};
+constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.82f};
+constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Vec2 kStickSize{260, 260};
+constexpr Vec2 kKnobSize{110, 110};
+// Metres a frame at full deflection, halved by the controller: about 12 m/s at 60 frames a second.
+constexpr float kMoveStickSpeed = 0.4f;
+constexpr float kKeyMoveSpeed = 12;
+
+/// A widget with a point anchor: `position` is its centre's offset from the anchor, in canvas units.
+Entity* widget(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    Entity* e = scene.createEntity(name, parent);
+    auto* rt = e->add<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return e;
+}
+
+/// A widget spanning a fraction of its parent.
+Entity* area(Scene& scene, const char* name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
+    Entity* e = scene.createEntity(name, parent);
+    auto* rt = e->add<RectTransform>();
+    rt->stretchToParent();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    return e;
+}
+
+Image* image(Entity* e, Color color, bool takesTouches) {
+    auto* img = e->add<Image>();
+    img->color = color;
+    img->raycastTarget = takesTouches;
+    return img;
+}
+
+Text* label(Scene& scene, Entity* parent, const char* text, int fontSize, TextAlignment alignment) {
+    Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});
+    auto* t = e->add<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->color = kWhite;
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* button(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
+               const char* text) {
+    Entity* e = widget(scene, name, parent, anchor, position, size);
+    image(e, kButton, true);
+    label(scene, e, text, 40, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
+    return e->add<Button>();
+}
+
+Toggle* toggle(Scene& scene, const char* name, Entity* parent, Vec2 position, const char* text) {
+    Entity* e = widget(scene, name, parent, {1, 1}, position, {320, 52});
+    image(e, kPanel, true);
+    label(scene, e, text, 30, TextAlignment::MiddleCenter);
+    return e->add<Toggle>();
+}
+
+/// Four arrow marks around the centre of a stick: what direction-buttons mode shows in place of the knob.
+Entity* directionButtons(Scene& scene, const char* name, Entity* stick) {
+    Entity* panel = area(scene, name, stick, {0, 0}, {1, 1});
+    constexpr float r = 88;
+    const std::array<Vec2, 4> at{Vec2{0, r}, Vec2{0, -r}, Vec2{r, 0}, Vec2{-r, 0}};
+    for (Vec2 p : at)
+        image(widget(scene, "Arrow", panel, {0.5f, 0.5f}, p, {64, 64}), kStickKnob, false);
+    return panel;
+}
+
+MoveJoystick* buildMoveStick(Scene& scene, Entity* root) {
+    Entity* e = area(scene, "MoveStick", root, {0, 0}, {0.4f, 0.6f});
+    image(e, kClear, true);
+    Entity* back = widget(scene, "Background", e, {0, 0}, {190, 190}, kStickSize);
+    image(back, kStickBack, false);
+    Entity* handle = widget(scene, "Handle", back, {0.5f, 0.5f}, {}, kKnobSize);
+    image(handle, kStickKnob, false);
+    Entity* buts = directionButtons(scene, "Buts", back);
+    auto* stick = e->add<MoveJoystick>();
+    stick->background.reset(back->get<RectTransform>());
+    stick->handle.reset(handle->get<RectTransform>());
+    stick->buts.reset(buts->get<RectTransform>());
+    stick->deadZone = 0.1f;
+    return stick;
+}
+
+Jost* buildLookJoystick(Scene& scene, Entity* root) {
+    Entity* e = area(scene, "LookJoystick", root, {0.6f, 0}, {1, 0.6f});
+    image(e, kClear, true);
+    // The stick is the area's first child and its knob the stick's first child: Jost finds them so.
+    Entity* stick = widget(scene, "Stick", e, {1, 0}, {-190, 190}, kStickSize);
+    image(stick, kStickBack, true);
+    image(widget(scene, "Knob", stick, {0.5f, 0.5f}, {}, kKnobSize), kStickKnob, false);
+    Entity* buttons = directionButtons(scene, "Buttons", stick);
+    auto* jost = e->add<Jost>();
+    jost->joystickRect.reset(stick->get<RectTransform>());
+    jost->butsCtrl.reset(buttons);
+    return jost;
+}
+
+/// The look joystick's three switches and the movement stick's direction-buttons switch.
+Toggle* buildSwitches(Scene& scene, Entity* root, Jost& jost, MoveJoystick& stick) {
+    Entity* panel = area(scene, "Switches", root, {0, 0}, {1, 1});
+    jost.jostTgl.reset(toggle(scene, "FixedStick", panel, {-180, -200}, "Fixed look stick"));
+    jost.fixJostPosTgl.reset(toggle(scene, "TouchOffset", panel, {-180, -260}, "Look stick offset"));
+    jost.butsCtrlTgl.reset(toggle(scene, "LookButtons", panel, {-180, -320}, "Look buttons"));
+    Toggle* moveButtons = toggle(scene, "MoveButtons", panel, {-180, -380}, "Move buttons");
+    Ref<Jost> j(&jost);
+    jost.jostTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixJost(on); });
+    jost.fixJostPosTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixPos(on); });
+    jost.butsCtrlTgl->onValueChanged.addListener(jost, [j](bool on) { j->ButtonController(on); });
+    Ref<MoveJoystick> s(&stick);
+    moveButtons->onValueChanged.addListener(stick, [s](bool on) { s->SetButsControl(on); });
+    return moveButtons;
+}
+
+Entity* buildTutorial(Scene& scene, Entity* root) {
+    Entity* panel = widget(scene, "Tutorial", root, {0.5f, 1}, {0, -120}, {1100, 200});
+    image(panel, kPanel, true);
+    auto* tutorial = panel->add<Tutorial>();
+    tutorial->tutorialName = kControlsTutorialName;
+    const std::array<const char*, 4> steps{
+        "Aim: drag on the screen or hold the right stick to turn the camera. "
+        "Your shots go where the cross-hair points.",
+        "Fire: tap the fire button to launch the armed weapon at the cross-hair.",
+        "Change weapon: open the weapon menu and pick a rocket, a charge or a hazard.",
+        "Menu: tap the pause button, or press Escape, for the settings and the maps."};
+    for (const char* text : steps) {
+        Entity* step = area(scene, "Step", panel, {0, 0.35f}, {1, 1});
+        label(scene, step, text, 30, TextAlignment::MiddleCenter);
+        tutorial->steps.emplace_back(step);
+    }
+    Button* back = button(scene, "Back", panel, {0, 0}, {110, 40}, {180, 60}, "Back");
+    Button* next = button(scene, "Next", panel, {1, 0}, {-110, 40}, {180, 60}, "Next");
+    Button* skip = button(scene, "Skip", panel, {0.5f, 0}, {0, 40}, {180, 60}, "Skip");
+    tutorial->backButton.reset(&back->entity());
+    Ref<Tutorial> t(tutorial);
+    back->onClick.addListener(*tutorial, [t] { t->PreviusStep(); });
+    next->onClick.addListener(*tutorial, [t] { t->NextStep(); });
+    skip->onClick.addListener(*tutorial, [t] { t->FinishTutorial(); });
+    return panel;
+}
+
+/// The first-start hint; its button dismisses it for good and brings up the tutorial.
+Entity* buildHint(Scene& scene, Entity* root, PlayerController& player, Entity* tutorial) {
+    Entity* hint = widget(scene, "Hint", root, {0.5f, 0.5f}, {0, 60}, {1000, 330});
+    image(hint, kPanel, true);
+    Entity* text = area(scene, "Text", hint, {0.05f, 0.3f}, {0.95f, 1});
+    label(scene, text,
+          "Welcome! Move with the left stick (or W A S D) and look around with the right stick or by "
+          "dragging anywhere on the screen.",
+          34, TextAlignment::MiddleCenter);
+    Button* ok = button(scene, "Ok", hint, {0.5f, 0}, {0, 60}, {240, 80}, "OK");
+    Ref<PlayerController> p(&player);
+    Ref<Entity> h(hint), t(tutorial);
+    ok->onClick.addListener(player, [p, h, t] {
+        p->TutorEnd();
+        if (h) h->setActive(false);
+        if (t) t->setActive(true);
+    });
+    return hint;
+}
+
+template <class T> T* reuseOrAdd(Entity* e) {
+    if (T* existing = e->get<T>()) return existing;
+    return e->add<T>();
+}
+
+} // namespace
+
+Entity* buildControlsRig(Scene& scene, Entity* playerRig, Entity* canvas) {
+    scene.beginBuild();
+    Entity* root = area(scene, "Controls", canvas, {0, 0}, {1, 1});
+    Entity* lookArea = area(scene, "LookArea", root, {0, 0}, {1, 1});
+    image(lookArea, kClear, true);
+    MoveJoystick* stick = buildMoveStick(scene, root);
+    Jost* jost = buildLookJoystick(scene, root);
+    Toggle* moveButtons = buildSwitches(scene, root, *jost, *stick);
+
+    auto* look = reuseOrAdd<LookRotator>(playerRig);
+    look->js.reset(jost);
+    lookArea->add<UIRotator>()->lr.reset(look);
+    auto* joy = playerRig->add<JoyController>();
+    joy->speed = kMoveStickSpeed;
+    joy->jostick.reset(stick);
+    joy->butsControl.reset(moveButtons);
+    auto* keys = playerRig->add<AxisMover>();
+    keys->speed = kKeyMoveSpeed;
+    keys->activeWith.reset(root);
+
+    Entity* tutorial = buildTutorial(scene, root);
+    auto* player = playerRig->add<PlayerController>();
+    player->tutor.reset(buildHint(scene, root, *player, tutorial));
+    // The tutorial waits behind the hint until the player has dismissed it.
+    tutorial->setActive(PrefStore::current().getInt(prefkey::kTut, 0) == 1);
+    scene.endBuild();
+    return root;
+}
+
+namespace {
+
+void buildControlsScene(Scene& scene) {
+    scene.createEntity("Settings")->add<scenesettings>();
+    Entity* sun = scene.createEntity("Sun");
+    sun->transform().setEulerAngles({50, 30, 0});
+    sun->add<Light>();
+    Entity* ground = scene.createEntity("Ground");
+    ground->setTag("Finish");
+    ground->transform().setLocalScale({10, 1, 10});
+    ground->add<MeshFilter>()->mesh = "plane";
+    ground->add<MeshRenderer>()->materialName = "Ground";
+
+    Entity* player = scene.createEntity("Player");
+    player->setTag("Player");
+    player->transform().setPosition({0, 3, -12});
+    player->add<Camera>();
+    Entity* canvas = scene.createEntity("Canvas");
+    canvas->add<Canvas>();
+    canvas->add<RectTransform>()->stretchToParent();
+    buildControlsRig(scene, player, canvas);
+}
+
+const bool kRegistered = [] {
+    SceneDirector::registerScene("controls", -1, buildControlsScene);
+    return true;
+}();
+
+} // namespace
+} // namespace destruct

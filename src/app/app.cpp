@@ -1,6 +1,8 @@
 // The run of one process: headless or windowed, with or without a console script.
 #include "app/app.h"
 
+#include "app/window_loop.h"
+
 #include "game/content.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -59,8 +61,8 @@ int runApp(const Options& o) {
     if (o.headless) {
         for (int i = 0; i < o.frames; ++i) director.frame();
     } else if (o.execFile.empty() || !o.screenshot.empty()) {
-        std::cerr << "the window needs the renderer, which this build does not have yet; use --headless\n";
-        status = status ? status : 2;
+        int windowStatus = runWindow(director, o, assetsDir(o));
+        status = status ? status : windowStatus;
     }
     director.load("empty");
     PrefStore::setCurrent(nullptr);

@@ -10,7 +10,8 @@ namespace destruct {
 DESTRUCT_REGISTER_COMPONENT(Light);
 
 void Light::visitFields(FieldVisitor& v) {
-    v.field("type", type);
+    // "type" names the component in templates, so the designer field goes by "lightType".
+    v.field("lightType", type);
     v.field("color", color);
     v.field("intensity", intensity);
     v.field("range", range);

@@ -12,7 +12,7 @@ class Light : public Component {
     static constexpr int kDirectional = 0;
     static constexpr int kPoint = 1;
 
-    int type = kDirectional; ///< 0 directional, 1 point
+    int type = kDirectional; ///< 0 directional, 1 point; field "lightType" in templates and the console
     Color color;
     float intensity = 1;
     float range = 10;    ///< metres, point lights only

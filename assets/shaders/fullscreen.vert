@@ -1,0 +1,9 @@
+#version 330 core
+// One triangle covering the screen; vUv runs 0..1 across the view.
+out vec2 vUv;
+
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}

@@ -1,0 +1,124 @@
+// SDL events to touches (mouse and screen), WASD and arrow axes and the back key.
+#include "platform/render/desktop_input.h"
+
+#include "platform/input/input.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace destruct {
+
+void DesktopInput::setWindowSize(int pointW, int pointH, int pixelW, int pixelH) {
+    pointW_ = std::max(pointW, 1);
+    pointH_ = std::max(pointH, 1);
+    pixelW_ = std::max(pixelW, 1);
+    pixelH_ = std::max(pixelH, 1);
+}
+
+Vec2 DesktopInput::fromPoints(float x, float y) const {
+    // SDL counts from the top left in points; touches are pixels from the bottom left.
+    return {x * float(pixelW_) / float(pointW_), float(pixelH_) - y * float(pixelH_) / float(pointH_)};
+}
+
+int DesktopInput::fingerFor(int64_t sdlFinger) {
+    auto it = fingers_.find(sdlFinger);
+    if (it != fingers_.end()) return it->second.id;
+    int id = 1; // the lowest number no finger holds
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (auto& [k, f] : fingers_)
+            taken = taken || f.id == id;
+        if (taken) ++id;
+    }
+    fingers_[sdlFinger] = {id, {}};
+    return id;
+}
+
+void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bool keysFree) {
+    Input& in = Input::of(scene);
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerFree) break;
+        mouseDown_ = true;
+        mouseAt_ = fromPoints(float(e.button.x), float(e.button.y));
+        in.pushTouch(TouchAction::Down, mouseAt_, 0);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        mouseAt_ = fromPoints(float(e.motion.x), float(e.motion.y));
+        in.pushTouch(TouchAction::Move, mouseAt_, 0);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false; // a press that began is always ended, even over an overlay
+        in.pushTouch(TouchAction::Up, fromPoints(float(e.button.x), float(e.button.y)), 0);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.type == SDL_FINGERDOWN && !pointerFree) break;
+        bool known = fingers_.count(e.tfinger.fingerId) != 0;
+        if (e.type != SDL_FINGERDOWN && !known) break;
+        int id = fingerFor(e.tfinger.fingerId);
+        Vec2 p{e.tfinger.x * float(pixelW_), (1 - e.tfinger.y) * float(pixelH_)};
+        TouchAction a = e.type == SDL_FINGERDOWN ? TouchAction::Down
+                        : e.type == SDL_FINGERUP ? TouchAction::Up
+                                                 : TouchAction::Move;
+        fingers_[e.tfinger.fingerId].at = p;
+        in.pushTouch(a, p, id);
+        if (a == TouchAction::Up) fingers_.erase(e.tfinger.fingerId);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        if (down && !keysFree) break; // releases always count, so no key sticks
+        switch (e.key.keysym.scancode) {
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_LEFT:
+            left_ = down;
+            break;
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_RIGHT:
+            right_ = down;
+            break;
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_UP:
+            up_ = down;
+            break;
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_DOWN:
+            down_ = down;
+            break;
+        case SDL_SCANCODE_ESCAPE:
+            if (down && !e.key.repeat) in.pressCancel();
+            break;
+        default:
+            break;
+        }
+        applyAxes(scene);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopInput::applyAxes(Scene& scene) const {
+    Input& in = Input::of(scene);
+    in.setAxis("Horizontal", float(int(right_) - int(left_)));
+    in.setAxis("Vertical", float(int(up_) - int(down_)));
+}
+
+void DesktopInput::releaseAll(Scene& scene) {
+    Input& in = Input::of(scene);
+    if (mouseDown_) in.pushTouch(TouchAction::Cancel, mouseAt_, 0);
+    for (auto& [sdl, f] : fingers_)
+        in.pushTouch(TouchAction::Cancel, f.at, f.id);
+    mouseDown_ = false;
+    fingers_.clear();
+    left_ = right_ = up_ = down_ = false;
+    applyAxes(scene);
+}
+
+} // namespace destruct

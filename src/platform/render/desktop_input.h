@@ -1,0 +1,43 @@
+// DesktopInput: turns SDL mouse, touch and key events into the scene's touches, axes and back key.
+#pragma once
+
+#include "platform/core/vec2.h"
+
+#include <cstdint>
+#include <map>
+
+union SDL_Event;
+
+namespace destruct {
+
+class Scene;
+
+/// The left mouse button is finger 0; screen touches get fingers 1, 2, ... while they last.
+class DesktopInput {
+  public:
+    /// Window size in points (mouse coordinates) and pixels (the screen the widgets use).
+    void setWindowSize(int pointWidth, int pointHeight, int pixelWidth, int pixelHeight);
+    /// Feeds one event to the scene's input. `pointerFree`/`keysFree` are false while an overlay
+    /// (the console) owns the mouse or the keyboard.
+    void handle(const SDL_Event& e, Scene& scene, bool pointerFree, bool keysFree);
+    /// Holds the axes on the scene from the keys now down (run once a frame: scenes may change).
+    void applyAxes(Scene& scene) const;
+    /// Lets go of everything (the window lost focus): touches cancel, keys release.
+    void releaseAll(Scene& scene);
+
+  private:
+    Vec2 fromPoints(float x, float y) const;
+    int fingerFor(int64_t sdlFinger);
+
+    int pointW_ = 1, pointH_ = 1, pixelW_ = 1, pixelH_ = 1;
+    bool mouseDown_ = false;
+    Vec2 mouseAt_;
+    bool left_ = false, right_ = false, up_ = false, down_ = false;
+    struct Finger {
+        int id;
+        Vec2 at;
+    };
+    std::map<int64_t, Finger> fingers_;
+};
+
+} // namespace destruct

@@ -1,0 +1,251 @@
+// The forward renderer's passes: instance upload, shadow cascades, sky, opaque, glass, post effects.
+#include "platform/render/gl/gl_renderer.h"
+
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_world.h"
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+namespace destruct::gl {
+
+namespace {
+
+enum TextureUnit { kUnitAlbedo = 0, kUnitShadow = 1, kUnitColor = 2, kUnitBlurred = 3, kUnitDepth = 4 };
+
+} // namespace
+
+GlRenderer::GlRenderer() {
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+    meshes_ = std::make_unique<GpuMeshCache>(instanceBuffer_);
+}
+
+GlRenderer::~GlRenderer() {
+    meshes_.reset();
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::load(const std::string& dir, std::string& error) {
+    return mesh_.load(dir, "mesh.vert", "mesh.frag", error) &&
+           shadow_.load(dir, "shadow.vert", "shadow.frag", error) &&
+           sky_.load(dir, "fullscreen.vert", "sky.frag", error) &&
+           blur_.load(dir, "fullscreen.vert", "blur.frag", error) &&
+           composite_.load(dir, "fullscreen.vert", "composite.frag", error);
+}
+
+void GlRenderer::render(Scene& scene, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    buildFrame(scene, float(width) / float(height), {}, packet_);
+    const QualityLevel& q = QualitySettings::current();
+    stats_ = {};
+    textures_.beginFrame(q.masterTextureLimit, q.asyncUploadTimeSlice);
+    if (++frame_ % 120 == 0) meshes_->sweep();
+
+    uploadInstances();
+    shadowKind_ = packet_.haveSun && packet_.sunShadows ? int(q.shadows) : 0;
+    cascades_ = {};
+    if (shadowKind_ > 0) {
+        int size = QualitySettings::shadowMapSize(q.shadowResolution);
+        cascades_ = fitShadowCascades(packet_, q.shadowCascades, q.shadowDistance, q.shadowProjection, size);
+        shadowMap_.ensure(size, kMaxShadowCascades);
+        drawShadows();
+    }
+
+    targets_.ensure(width, height, q.antiAliasing);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneFramebuffer());
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawSky();
+    drawBatches(packet_.opaque, opaqueOffsets_, false);
+    drawBatches(packet_.transparent, glassOffsets_, true);
+    targets_.resolve();
+    drawPost(width, height);
+
+    stats_.instances = int(packet_.instanceCount());
+    stats_.batches = int(packet_.opaque.size() + packet_.transparent.size());
+    stats_.shadowCascades = shadowKind_ > 0 ? cascades_.count : 0;
+    if (auto* world = scene.findSystem<RenderWorld>())
+        world->lastFrame = {stats_.drawCalls, stats_.instances, shadowKind_ > 0 ? cascades_.count : 0};
+}
+
+void GlRenderer::uploadInstances() {
+    staging_.clear();
+    auto append = [this](const std::vector<DrawBatch>& batches, std::vector<size_t>& offsets) {
+        offsets.clear();
+        for (auto& b : batches) {
+            offsets.push_back(staging_.size() * sizeof(InstanceData));
+            staging_.insert(staging_.end(), b.instances.begin(), b.instances.end());
+        }
+    };
+    append(packet_.opaque, opaqueOffsets_);
+    append(packet_.transparent, glassOffsets_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // Orphan last frame's storage so the driver need not wait for draws still reading it.
+    GLsizeiptr bytes = GLsizeiptr(std::max<size_t>(staging_.size(), 1) * sizeof(InstanceData));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    if (!staging_.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+}
+
+void GlRenderer::drawInstanced(const DrawBatch& b, size_t offset) {
+    const GpuMesh& m = meshes_->get(b.mesh);
+    if (m.indexCount == 0) return;
+    meshes_->bind(m, offset);
+    GLsizei n = GLsizei(b.instances.size());
+    if (m.indexed)
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, n);
+    else
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.indexCount, n);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::drawShadows() {
+    shadow_.use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE); // open meshes (planes, terrain) still cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (int c = 0; c < cascades_.count; ++c) {
+        shadowMap_.beginLayer(c);
+        shadow_.set("uLightViewProj", cascades_.lightViewProjection[size_t(c)]);
+        for (size_t i = 0; i < packet_.opaque.size(); ++i)
+            if (packet_.opaque[i].castShadows) drawInstanced(packet_.opaque[i], opaqueOffsets_[i]);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::drawSky() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    sky_.set("uInverseViewProjection", glm::inverse(packet_.projection * packet_.view));
+    sky_.set("uSkyZenith", packet_.skyZenith);
+    sky_.set("uSkyHorizon", packet_.skyHorizon);
+    sky_.set("uSunDir", packet_.sunDirection);
+    sky_.set("uSunColor", packet_.sunColor);
+    sky_.set("uHaveSun", packet_.haveSun ? 1 : 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::setLighting(GlShader& s) {
+    s.set("uViewProjection", packet_.projection * packet_.view);
+    s.set("uView", packet_.view);
+    s.set("uCameraPos", packet_.cameraPosition);
+    // With no sun in the scene a soft light from high above keeps things readable.
+    s.set("uSunDir", packet_.haveSun ? packet_.sunDirection : glm::normalize(glm::vec3(0.3f, -1, 0.4f)));
+    s.set("uSunColor", packet_.haveSun ? packet_.sunColor : glm::vec3(0.6f));
+    s.set("uSkyZenith", packet_.skyZenith);
+    s.set("uSkyHorizon", packet_.skyHorizon);
+    s.set("uAmbient", packet_.ambientIntensity);
+    s.set("uFog", packet_.fog ? 1 : 0);
+    s.set("uFogColor", packet_.fogColor);
+    s.set("uFogDensity", packet_.fogDensity);
+    s.set("uShadowKind", shadowKind_);
+    s.set("uCascadeCount", cascades_.count);
+    s.set("uShadowTexel", 1.0f / float(std::max(shadowMap_.size(), 1)));
+    s.setArray("uLightViewProj", cascades_.lightViewProjection.data(), kMaxShadowCascades);
+    s.setArray("uCascadeFar", cascades_.splitFar.data(), kMaxShadowCascades);
+    s.setArray("uCascadeTexelWorld", cascades_.texelWorld.data(), kMaxShadowCascades);
+    s.set("uTexture", int(kUnitAlbedo));
+    s.set("uShadowMap", int(kUnitShadow));
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_.texture());
+    int n = int(packet_.pointLights.size());
+    glm::vec3 pos[8], col[8];
+    float range[8];
+    for (int i = 0; i < n; ++i) {
+        pos[i] = packet_.pointLights[size_t(i)].position;
+        col[i] = packet_.pointLights[size_t(i)].color;
+        range[i] = packet_.pointLights[size_t(i)].range;
+    }
+    s.set("uPointCount", n);
+    if (n > 0) {
+        s.setArray("uPointPos", pos, n);
+        s.setArray("uPointColor", col, n);
+        s.setArray("uPointRange", range, n);
+    }
+}
+
+void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::vector<size_t>& offsets,
+                             bool glass) {
+    if (batches.empty()) return;
+    mesh_.use();
+    setLighting(mesh_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // the meshes' outward winding, seen through a left-handed projection
+    glDepthMask(glass ? GL_FALSE : GL_TRUE);
+    if (glass) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    mesh_.set("uGlass", glass ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0 + kUnitAlbedo);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch& b = batches[i];
+        GLuint tex = textures_.get(b.texture);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+        mesh_.set("uTextured", tex && !b.texture.empty() ? 1 : 0);
+        mesh_.set("uTiling", b.tiling);
+        mesh_.set("uSmoothness", b.smoothness);
+        mesh_.set("uReceiveShadows", b.receiveShadows ? 1 : 0);
+        drawInstanced(b, offsets[i]);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawPost(int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    if (packet_.blur > 0) {
+        blur_.use();
+        blur_.set("uSource", int(kUnitColor));
+        glViewport(0, 0, std::max(1, width / 2), std::max(1, height / 2));
+        GLuint sources[2] = {targets_.colorTexture(), targets_.blurTexture(0)};
+        glm::vec2 steps[2] = {{2.0f / float(width), 0}, {0, 2.0f / float(height)}};
+        for (int pass = 0; pass < 2; ++pass) {
+            glBindFramebuffer(GL_FRAMEBUFFER, targets_.blurFramebuffer(pass));
+            glActiveTexture(GL_TEXTURE0 + kUnitColor);
+            glBindTexture(GL_TEXTURE_2D, sources[pass]);
+            blur_.set("uStep", steps[pass]);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    composite_.use();
+    composite_.set("uColor", int(kUnitColor));
+    composite_.set("uBlurred", int(kUnitBlurred));
+    composite_.set("uDepth", int(kUnitDepth));
+    composite_.set("uBlur", packet_.blur);
+    composite_.set("uVignette", packet_.vignette);
+    composite_.set("uOcclusion", packet_.ambientOcclusion);
+    composite_.set("uNear", packet_.nearClip);
+    composite_.set("uFar", packet_.farClip);
+    composite_.set("uTexel", glm::vec2(1.0f / float(width), 1.0f / float(height)));
+    glActiveTexture(GL_TEXTURE0 + kUnitColor);
+    glBindTexture(GL_TEXTURE_2D, targets_.colorTexture());
+    glActiveTexture(GL_TEXTURE0 + kUnitBlurred);
+    glBindTexture(GL_TEXTURE_2D, targets_.blurTexture(1));
+    glActiveTexture(GL_TEXTURE0 + kUnitDepth);
+    glBindTexture(GL_TEXTURE_2D, targets_.depthTexture());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+} // namespace destruct::gl

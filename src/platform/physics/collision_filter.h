@@ -1,0 +1,37 @@
+// Which pairs of physics objects may touch: the layer matrix and the body, static and trigger rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace destruct::physics {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+enum class ObjectKind : uint8_t { Body, Static, Trigger };
+
+/// What a Bullet collision object stands for; its user pointer points at one of these.
+struct ObjectRef {
+    ObjectKind kind = ObjectKind::Static;
+    BodyRecord* body = nullptr;         ///< the body itself, or the body a trigger rides on
+    ColliderRecord* collider = nullptr; ///< the collider of a static or trigger object
+    int layer = 0;
+    int ownerId = 0;      ///< id of that body, 0 when there is none
+    bool dynamic = false; ///< a body that is not kinematic
+    bool solid = true;    ///< false for a body without any shape
+};
+
+/// Bit b of row a set: layers a and b collide. Symmetric.
+struct LayerMatrix {
+    std::array<uint32_t, 32> rows;
+    LayerMatrix() { rows.fill(~0u); }
+    bool collide(int a, int b) const { return (rows[a & 31] >> (b & 31)) & 1u; }
+    void set(int a, int b, bool on);
+};
+
+/// Solid pairs need a dynamic body; pairs with a trigger need a body on either side; nothing of one body
+/// meets itself; the layer matrix has the last word.
+bool pairAllowed(const ObjectRef& a, const ObjectRef& b, const LayerMatrix& layers);
+
+} // namespace destruct::physics

@@ -1,0 +1,113 @@
+// ContactTracker: compares the collider pairs touching after this step with those after the last one.
+#include "platform/physics/contact_tracker.h"
+
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/world_state.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace destruct::physics {
+namespace {
+
+uint64_t pairKey(int a, int b) {
+    auto lo = uint64_t(uint32_t(std::min(a, b))), hi = uint64_t(uint32_t(std::max(a, b)));
+    return lo << 32 | hi;
+}
+
+const ObjectRef* refOf(const btCollisionObject* o) {
+    return static_cast<const ObjectRef*>(o->getUserPointer());
+}
+
+ContactSide sideOf(const ObjectRef& ref, ColliderRecord& c) {
+    ContactSide s;
+    s.collider = c.collider;
+    if (ref.kind == ObjectKind::Body) {
+        s.body = ref.body->body;
+        s.velocity = ref.body->preVelocity;
+    }
+    return s;
+}
+
+bool overlaps(const btPersistentManifold& m) {
+    for (int k = 0; k < m.getNumContacts(); ++k)
+        if (m.getContactPoint(k).getDistance() <= 0) return true;
+    return false;
+}
+
+} // namespace
+
+void ContactTracker::scan(WorldState& w, StepEvents& out) {
+    nextTouching_.clear();
+    nextOverlapping_.clear();
+    std::vector<uint64_t> begun;
+    btDispatcher& d = *w.dispatcher;
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        const ObjectRef* r0 = refOf(m.getBody0());
+        const ObjectRef* r1 = refOf(m.getBody1());
+        if (!r0 || !r1) continue;
+        const btManifoldPoint& first = m.getContactPoint(0);
+        ColliderRecord* c0 = w.colliderOf(m.getBody0(), first.m_index0);
+        ColliderRecord* c1 = w.colliderOf(m.getBody1(), first.m_index1);
+        if (!c0 || !c1 || !c0->collider || !c1->collider) continue;
+        uint64_t key = pairKey(c0->id, c1->id);
+        if (r0->kind == ObjectKind::Trigger || r1->kind == ObjectKind::Trigger) {
+            if (overlaps(m)) nextOverlapping_.push_back({key, c0->collider, c1->collider});
+            continue;
+        }
+        nextTouching_.push_back(key);
+        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+        if (std::find(begun.begin(), begun.end(), key) != begun.end()) continue;
+        begun.push_back(key);
+        ContactBegin ev;
+        ev.a = sideOf(*r0, *c0);
+        ev.b = sideOf(*r1, *c1);
+        btVector3 impulse(0, 0, 0), point(0, 0, 0);
+        for (int k = 0; k < m.getNumContacts(); ++k) {
+            const btManifoldPoint& p = m.getContactPoint(k);
+            impulse += p.m_normalWorldOnB * p.getAppliedImpulse();
+            point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        }
+        ev.impulseOnA = fromBt(impulse);
+        ev.point = fromBt(point / btScalar(m.getNumContacts()));
+        out.contacts.push_back(ev);
+    }
+    std::sort(nextTouching_.begin(), nextTouching_.end());
+    nextTouching_.erase(std::unique(nextTouching_.begin(), nextTouching_.end()), nextTouching_.end());
+    touching_.swap(nextTouching_);
+
+    auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
+    std::stable_sort(nextOverlapping_.begin(), nextOverlapping_.end(), byKey);
+    nextOverlapping_.erase(
+        std::unique(nextOverlapping_.begin(), nextOverlapping_.end(),
+                    [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
+        nextOverlapping_.end());
+    // Walk both sorted lists: new keys enter, shared keys stay, vanished keys exit.
+    size_t i = 0, j = 0;
+    while (i < nextOverlapping_.size() || j < overlapping_.size()) {
+        if (j == overlapping_.size() ||
+            (i < nextOverlapping_.size() && nextOverlapping_[i].key < overlapping_[j].key)) {
+            out.triggers.push_back({nextOverlapping_[i].a, nextOverlapping_[i].b, TriggerPhase::Enter});
+            ++i;
+        } else if (i == nextOverlapping_.size() || overlapping_[j].key < nextOverlapping_[i].key) {
+            out.triggers.push_back({overlapping_[j].a, overlapping_[j].b, TriggerPhase::Exit});
+            ++j;
+        } else {
+            out.triggers.push_back({nextOverlapping_[i].a, nextOverlapping_[i].b, TriggerPhase::Stay});
+            ++i;
+            ++j;
+        }
+    }
+    overlapping_.swap(nextOverlapping_);
+}
+
+void ContactTracker::forget(int colliderId) {
+    auto id = uint64_t(uint32_t(colliderId));
+    std::erase_if(overlapping_,
+                  [id](const TriggerPair& p) { return (p.key >> 32) == id || (p.key & 0xffffffffu) == id; });
+}
+
+} // namespace destruct::physics

@@ -1,0 +1,29 @@
+// Joint: designer fields and registration with the physics world.
+#include "platform/physics/joint.h"
+
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_state.h"
+
+namespace destruct {
+
+void Joint::visitFields(FieldVisitor& v) {
+    v.field("connectedBody", connectedBody);
+    v.field("breakForce", breakForce);
+    v.field("breakTorque", breakTorque);
+    v.field("anchor", anchor);
+    v.field("enableCollision", enableCollision);
+}
+
+void Joint::onEnable() {
+    if (auto* w = physics::WorldState::of(*this, true)) w->addJoint(*this);
+}
+
+void Joint::onDisable() {
+    if (auto* w = physics::WorldState::of(*this, false)) w->removeJoint(*this);
+}
+
+bool Joint::isConnected() const {
+    return record_ && record_->constraint;
+}
+
+} // namespace destruct

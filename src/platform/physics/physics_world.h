@@ -1,0 +1,79 @@
+// PhysicsWorld: the scene's rigid-body simulation over Bullet, stepped once per engine fixed step.
+#pragma once
+
+#include "platform/physics/collision.h"
+#include "platform/scene/scene.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace destruct {
+
+namespace physics {
+struct WorldState;
+} // namespace physics
+
+/// Layers a raycast sees unless told otherwise: all but layer 2 (dissolving fragments).
+constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
+
+/// One per scene (`scene.system<PhysicsWorld>()`); made by the first physics component. Each engine
+/// fixed step pushes changed components into Bullet, runs exactly one Bullet step of that length, writes
+/// moved bodies back into their transforms, then sends joint-break, trigger and contact events.
+class PhysicsWorld : public SceneSystem {
+  public:
+    static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    /// m/s^2; (0, -9.81, 0) at first. Bodies that use gravity wake up when it changes.
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+    /// Metres: how far apart shapes start to make contact (and triggers to be tested); 0.02 at first.
+    float defaultContactOffset() const;
+    void setDefaultContactOffset(float metres);
+    /// Bodies the world simulates (dynamic and kinematic).
+    int bodyCount() const;
+    /// Bodies at rest that the simulation skips until something wakes them.
+    int sleepingBodyCount() const;
+
+    /// The nearest collider along the ray within maxDistance metres whose entity layer is in layerMask;
+    /// triggers only when asked. Sees every change made to components so far.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
+                                      uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
+    /// Every collider the ray meets under the same rules, nearest first.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
+                                       uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
+
+    /// Layers 0..31: bodies on layers a and b stop (or start again) colliding with each other.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layerCollisionIgnored(int a, int b) const;
+
+    /// The render pose of an interpolating body: its last two step poses blended by the clock's
+    /// fixed-step residual. False (outputs untouched) when the entity has no interpolating body.
+    bool interpolatedPose(const Entity& bodyEntity, Vec3& position, Quat& rotation) const;
+
+    /// Solver passes over contacts each step (joints take their bodies' own counts); 6 at first.
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
+    /// Bodies at rest fall asleep (on at first; benchmarks switch it off to measure full load).
+    bool sleepingEnabled() const;
+    void setSleepingEnabled(bool on);
+    /// m/s and rad/s below which a body counts as resting, and the game seconds it must rest to sleep.
+    void setSleepThresholds(float linear, float angular, float seconds);
+
+    void fixedStep(Scene& scene, float dt) override;
+    void addStats(std::map<std::string, double>& stats) const override;
+
+  private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class Joint;
+    friend struct physics::WorldState;
+    std::unique_ptr<physics::WorldState> state_;
+};
+
+} // namespace destruct

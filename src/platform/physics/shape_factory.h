@@ -1,0 +1,52 @@
+// ShapeFactory: engine shapes for collider descriptions; hulls and triangle meshes cached by mesh name.
+#pragma once
+
+#include "platform/physics/shape_desc.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class btCollisionShape;
+
+namespace destruct::physics {
+
+/// A built shape and what it needs to stay valid.
+struct BuiltShape {
+    BuiltShape();
+    BuiltShape(BuiltShape&&) noexcept;
+    BuiltShape& operator=(BuiltShape&&) noexcept;
+    ~BuiltShape();
+
+    std::unique_ptr<btCollisionShape> shape; ///< null when the description cannot be built
+    Vec3 offset{};                           ///< shape origin in the collider entity's frame, metres
+    std::shared_ptr<const void> keep;        ///< data the shape reads (triangles, heights)
+};
+
+class ShapeFactory {
+  public:
+    ShapeFactory();
+    ~ShapeFactory();
+    ShapeFactory(const ShapeFactory&) = delete;
+    ShapeFactory& operator=(const ShapeFactory&) = delete;
+
+    /// The shape for `desc` at the entity's lossy `scale`. `forBody` asks for what a moving body can
+    /// carry (hulls instead of triangles; planes and height fields cannot move). A shape that cannot be
+    /// built is null, with one warning per cause.
+    BuiltShape build(const ShapeDesc& desc, Vec3 scale, bool forBody);
+
+    /// Hull points of a mesh in its own space (x, y, z triples), at most 100 vertices; empty when unknown.
+    struct Hull;
+    std::shared_ptr<const Hull> hull(const std::string& mesh);
+
+  private:
+    struct TriangleMesh;
+    std::shared_ptr<const TriangleMesh> triangles(const std::string& mesh);
+    void warnOnce(const std::string& message);
+
+    std::map<std::string, std::shared_ptr<const Hull>> hulls_;
+    std::map<std::string, std::shared_ptr<const TriangleMesh>> triangleMeshes_;
+    std::map<std::string, bool> warned_;
+};
+
+} // namespace destruct::physics

@@ -1,0 +1,87 @@
+// WorldState step: drag, one Bullet step, poses back into transforms, then the step's events.
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_state.h"
+#include "platform/scene/entity.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace destruct::physics {
+
+void WorldState::step(float dt) {
+    if (!(dt > 0)) return;
+    sync();
+    // Bullet keeps these as globals; each world sets its own before it steps.
+    gContactBreakingThreshold = contactOffset;
+    gDeactivationTime = sleepSeconds;
+    gDisableDeactivation = !sleeping;
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        if (b.dead || b.parked || !b.inWorld) continue;
+        btRigidBody& rb = *b.rb;
+        if (b.applied.isKinematic) {
+            // The velocity Bullet is about to derive from the pose the game moved it to.
+            b.preVelocity = fromBt(
+                (rb.getWorldTransform().getOrigin() - rb.getInterpolationWorldTransform().getOrigin()) / dt);
+            continue;
+        }
+        const btVector3& v = rb.getLinearVelocity();
+        b.preVelocity = {v.x(), v.y(), v.z()};
+        if (!rb.isActive()) continue;
+        float d = b.body->drag, ad = b.body->angularDrag;
+        if (d > 0) rb.setLinearVelocity(v * (1 / (1 + d * dt)));
+        if (ad > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1 / (1 + ad * dt)));
+    }
+    // Bodies asleep are not solved, so their joints' last loads must not linger.
+    for (auto& j : joints)
+        if (j->feedback) *j->feedback = btJointFeedback();
+    world->stepSimulation(dt, 0, dt);
+    writeBack();
+    events.clear();
+    checkJointBreaks(events.breaks);
+    tracker.scan(*this, events);
+    dispatchStepEvents(events);
+}
+
+void WorldState::writeBack() {
+    int deepest = 0;
+    if (anyNested)
+        for (auto& b : bodies)
+            deepest = std::max(deepest, b->nesting);
+    // Parents first, so a child body's world pose is written under its parent's new pose.
+    for (int level = 0; level <= deepest; ++level) {
+        for (auto& rec : bodies) {
+            BodyRecord& b = *rec;
+            if (b.dead || b.parked || !b.inWorld || b.applied.isKinematic || b.nesting != level) continue;
+            bool active = b.rb->isActive();
+            bool write = active || b.wasActive;
+            b.wasActive = active;
+            bool interpolating = b.applied.interpolation == Rigidbody::kInterpolate;
+            if (!write) {
+                if (interpolating) {
+                    b.prevPosition = b.curPosition;
+                    b.prevRotation = b.curRotation;
+                }
+                continue;
+            }
+            const btTransform& tr = b.rb->getWorldTransform();
+            const btVector3& o = tr.getOrigin();
+            Vec3 p{o.x(), o.y(), o.z()};
+            Quat q = fromBt(tr.getRotation());
+            b.prevPosition = interpolating ? b.curPosition : p;
+            b.prevRotation = interpolating ? b.curRotation : q;
+            b.curPosition = p;
+            b.curRotation = q;
+            Transform& t = b.entity->transform();
+            t.setPositionAndRotation(p, q);
+            // Stamps now include this write; only later changes by code count as moves.
+            uint64_t ws = t.worldStamp();
+            b.stamp = ws;
+            for (ColliderRecord* m : b.members)
+                m->stamp = ws;
+            refreshTriggerPoses(b);
+        }
+    }
+}
+
+} // namespace destruct::physics

@@ -60,8 +60,12 @@ void Terrain::visitFields(FieldVisitor& v) {
 }
 
 void Terrain::awake() {
-    if (!data_) data_ = std::make_shared<TerrainData>(heightmapResolution, baseHeight);
     syncIfChanged();
+}
+
+const std::shared_ptr<TerrainData>& Terrain::terrainData() const {
+    if (!data_) data_ = std::make_shared<TerrainData>(heightmapResolution, baseHeight);
+    return data_;
 }
 
 void Terrain::fixedUpdate() {
@@ -80,19 +84,18 @@ void Terrain::setTerrainData(std::shared_ptr<TerrainData> data) {
 }
 
 HeightBlock Terrain::getHeights(int x0, int y0, int w, int h) const {
-    return data_ ? data_->getHeights(x0, y0, w, h) : HeightBlock{};
+    return terrainData()->getHeights(x0, y0, w, h);
 }
 
 void Terrain::setHeights(int x0, int y0, const HeightBlock& block) {
-    if (!data_) return;
-    data_->setHeights(x0, y0, block);
+    terrainData()->setHeights(x0, y0, block);
     syncIfChanged();
 }
 
 float Terrain::sampleHeight(float worldX, float worldZ) const {
     Vec3 origin = transform().position();
-    if (!data_) return origin.y;
-    int res = data_->resolution();
+    const TerrainData& data = *terrainData();
+    int res = data.resolution();
     auto cell = [&](float world, float from, float extent) {
         float c = extent > 0 ? (world - from) / extent * static_cast<float>(res - 1) : 0;
         return clamp(c, 0, static_cast<float>(res - 1));
@@ -100,7 +103,7 @@ float Terrain::sampleHeight(float worldX, float worldZ) const {
     float fx = cell(worldX, origin.x, size.x), fz = cell(worldZ, origin.z, size.z);
     int x0 = std::min(static_cast<int>(fx), res - 2), z0 = std::min(static_cast<int>(fz), res - 2);
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-    const auto& s = data_->samples();
+    const auto& s = data.samples();
     auto at = [&](int x, int z) { return s[static_cast<size_t>(z) * res + x]; };
     float near = lerp(at(x0, z0), at(x0 + 1, z0), tx);
     float far = lerp(at(x0, z0 + 1), at(x0 + 1, z0 + 1), tx);
@@ -108,7 +111,7 @@ float Terrain::sampleHeight(float worldX, float worldZ) const {
 }
 
 void Terrain::syncIfChanged() {
-    if (!data_) return;
+    terrainData();
     if (syncedData_ == data_.get() && syncedDataRevision_ == data_->revision() && syncedSize_ == size) return;
     syncedData_ = data_.get();
     syncedDataRevision_ = data_->revision();

@@ -61,8 +61,8 @@ class Terrain : public Component {
     void fixedUpdate() override;
     void lateUpdate() override;
 
-    /// The height map; made at activation, null on a template prototype.
-    const std::shared_ptr<TerrainData>& terrainData() const { return data_; }
+    /// The height map, made from the fields on first use (activation, or a neighbour asking earlier).
+    const std::shared_ptr<TerrainData>& terrainData() const;
     /// Swaps in another height map (null is ignored); the collider and the picture follow.
     void setTerrainData(std::shared_ptr<TerrainData> data);
 
@@ -77,7 +77,7 @@ class Terrain : public Component {
 
   private:
     void syncIfChanged();
-    std::shared_ptr<TerrainData> data_;
+    mutable std::shared_ptr<TerrainData> data_;
     const TerrainData* syncedData_ = nullptr;
     uint64_t syncedDataRevision_ = 0;
     Vec3 syncedSize_;

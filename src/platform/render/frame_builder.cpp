@@ -1,13 +1,16 @@
 // Building a frame packet: drawn poses, instanced batches by mesh and material look, lights, sky, effects.
 #include "platform/render/frame_builder.h"
 
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material_library.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_world.h"
 #include "platform/render/screen_effect.h"
+#include "platform/render/terrain.h"
 #include "platform/scene/entity.h"
 
 #include <algorithm>
@@ -64,9 +67,9 @@ struct BatchKeyHash {
     }
 };
 
-void setView(Scene& scene, RenderWorld* world, float aspect, const PoseSource& poses, FramePacket& out) {
+void setView(Scene& scene, float aspect, const PoseSource& poses, FramePacket& out) {
     glm::mat4 camWorld = glm::translate(glm::mat4(1), glm::vec3(0, 1, -10));
-    Camera* cam = world ? Camera::main(scene) : nullptr;
+    Camera* cam = Camera::main(scene);
     if (cam) {
         camWorld = drawnWorldMatrix(cam->entity(), poses);
         cam->aspect = aspect;
@@ -159,6 +162,42 @@ void setBatches(RenderWorld& world, const PoseSource& poses, FramePacket& out) {
     }
 }
 
+void addTerrains(Scene& scene, RenderWorld& world, FramePacket& out) {
+    for (Terrain* t : scene.findAll<Terrain>()) {
+        auto mesh = world.terrainMeshes.mesh(*t);
+        if (!mesh || mesh->indices.empty()) continue;
+        auto mat = MaterialLibrary::global().findOrDefault(t->material.empty() ? "Ground" : t->material);
+        DrawBatch b;
+        b.mesh = mesh;
+        b.texture = mat->mainTexture;
+        b.tiling = mat->tiling;
+        b.smoothness = mat->smoothness;
+        b.castShadows = true;
+        Vec3 p = t->transform().position(); // the map's lower corner; rotation and scale do not apply
+        InstanceData i;
+        i.model[3] = glm::vec4(p.x, p.y, p.z, 1);
+        i.color = {mat->color.r, mat->color.g, mat->color.b, 1};
+        b.instances.push_back(i);
+        out.opaque.push_back(std::move(b));
+    }
+    world.terrainMeshes.sweep();
+}
+
+void addParticles(Scene& scene, FramePacket& out) {
+    auto* particles = scene.findSystem<ParticleWorld>();
+    if (!particles) return;
+    for (ParticleSystem* ps : particles->systems())
+        for (const Particle& p : ps->particles())
+            out.particles.push_back({{p.position.x, p.position.y, p.position.z, p.size},
+                                     {p.color.r, p.color.g, p.color.b, p.color.a}});
+    auto dist = [&out](const ParticleInstance& p) {
+        glm::vec3 d = glm::vec3(p.positionSize) - out.cameraPosition;
+        return glm::dot(d, d);
+    };
+    std::sort(out.particles.begin(), out.particles.end(),
+              [&](const ParticleInstance& a, const ParticleInstance& b) { return dist(a) > dist(b); });
+}
+
 void sortGlass(FramePacket& out) {
     auto dist = [&out](const InstanceData& i) {
         return glm::distance(glm::vec3(i.model[3]), out.cameraPosition);
@@ -183,6 +222,12 @@ size_t FramePacket::instanceCount() const {
     return n;
 }
 
+PoseSource physicsPoseSource(Scene& scene) {
+    const PhysicsWorld* physics = scene.findSystem<PhysicsWorld>();
+    if (!physics) return {};
+    return [physics](const Entity& e, Vec3& p, Quat& q) { return physics->interpolatedPose(e, p, q); };
+}
+
 glm::mat4 drawnWorldMatrix(const Entity& e, const PoseSource& poses) {
     glm::mat4 below(1);
     for (const Entity* cur = &e; cur; cur = cur->transform().parent()) {
@@ -197,13 +242,14 @@ glm::mat4 drawnWorldMatrix(const Entity& e, const PoseSource& poses) {
 
 void buildFrame(Scene& scene, float aspect, const PoseSource& poses, FramePacket& out) {
     out = FramePacket{};
-    RenderWorld* world = scene.findSystem<RenderWorld>();
-    setView(scene, world, aspect, poses, out);
-    if (!world) return;
-    setLights(*world, poses, out);
-    setEnvironment(*world, out);
-    setBatches(*world, poses, out);
+    RenderWorld& world = scene.system<RenderWorld>();
+    setView(scene, aspect, poses, out);
+    setLights(world, poses, out);
+    setEnvironment(world, out);
+    setBatches(world, poses, out);
+    addTerrains(scene, world, out);
     sortGlass(out);
+    addParticles(scene, out);
 }
 
 } // namespace destruct

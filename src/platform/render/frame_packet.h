@@ -31,6 +31,12 @@ struct DrawBatch {
     float farthest = 0;
 };
 
+/// One camera-facing particle: world position and size in metres, colour with opacity.
+struct ParticleInstance {
+    glm::vec4 positionSize{0, 0, 0, 1};
+    glm::vec4 color{1};
+};
+
 struct PointLightData {
     glm::vec3 position{0};
     glm::vec3 color{1}; ///< colour times intensity
@@ -63,6 +69,8 @@ struct FramePacket {
     // Geometry: opaque batches in any order; glass batches far to near, instances far to near inside.
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;
+    /// Particles of every active system, far to near.
+    std::vector<ParticleInstance> particles;
 
     // Screen effects (0 = off).
     float ambientOcclusion = 0, vignette = 0, blur = 0;

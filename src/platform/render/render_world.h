@@ -3,6 +3,7 @@
 
 #include "platform/render/render_list.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/terrain_mesh.h"
 #include "platform/scene/scene.h"
 
 #include <vector>
@@ -34,6 +35,9 @@ class RenderWorld : public SceneSystem {
     void removeLight(Light* l) { remove(lights_, l); }
     void addEffect(ScreenEffect* e) { add(effects_, e); }
     void removeEffect(ScreenEffect* e) { remove(effects_, e); }
+
+    /// Ground meshes of the scene's terrains, kept between frames.
+    TerrainMeshCache terrainMeshes;
 
     /// Figures of the last drawn frame, for `stat`.
     struct FrameStats {

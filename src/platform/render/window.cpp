@@ -50,6 +50,8 @@ Window::~Window() {
     if (h_ && h_->context) SDL_GL_DeleteContext(h_->context);
     if (h_ && h_->window) SDL_DestroyWindow(h_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Last one out shuts SDL down fully, which also releases its session-bus connection.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 int Window::pixelWidth() const {

@@ -19,12 +19,25 @@ GlRenderer::GlRenderer() {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     meshes_ = std::make_unique<GpuMeshCache>(instanceBuffer_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    for (GLuint loc = 0; loc < 2; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<void*>(loc * sizeof(glm::vec4)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &particleBuffer_);
+    glDeleteVertexArrays(1, &particleVao_);
 }
 
 bool GlRenderer::load(const std::string& dir, std::string& error) {
@@ -32,13 +45,14 @@ bool GlRenderer::load(const std::string& dir, std::string& error) {
            shadow_.load(dir, "shadow.vert", "shadow.frag", error) &&
            sky_.load(dir, "fullscreen.vert", "sky.frag", error) &&
            blur_.load(dir, "fullscreen.vert", "blur.frag", error) &&
-           composite_.load(dir, "fullscreen.vert", "composite.frag", error);
+           composite_.load(dir, "fullscreen.vert", "composite.frag", error) &&
+           particle_.load(dir, "particle.vert", "particle.frag", error);
 }
 
 void GlRenderer::render(Scene& scene, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    buildFrame(scene, float(width) / float(height), {}, packet_);
+    buildFrame(scene, float(width) / float(height), physicsPoseSource(scene), packet_);
     const QualityLevel& q = QualitySettings::current();
     stats_ = {};
     textures_.beginFrame(q.masterTextureLimit, q.asyncUploadTimeSlice);
@@ -62,6 +76,7 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     drawSky();
     drawBatches(packet_.opaque, opaqueOffsets_, false);
     drawBatches(packet_.transparent, glassOffsets_, true);
+    drawParticles();
     targets_.resolve();
     drawPost(width, height);
 
@@ -203,6 +218,31 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::v
         mesh_.set("uReceiveShadows", b.receiveShadows ? 1 : 0);
         drawInstanced(b, offsets[i]);
     }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawParticles() {
+    if (packet_.particles.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packet_.particles.size() * sizeof(ParticleInstance)),
+                 packet_.particles.data(), GL_STREAM_DRAW);
+    particle_.use();
+    particle_.set("uViewProjection", packet_.projection * packet_.view);
+    particle_.set("uCameraRight", glm::vec3(packet_.cameraWorld[0]));
+    particle_.set("uCameraUp", glm::vec3(packet_.cameraWorld[1]));
+    particle_.set("uCameraPos", packet_.cameraPosition);
+    particle_.set("uFog", packet_.fog ? 1 : 0);
+    particle_.set("uFogColor", packet_.fogColor);
+    particle_.set("uFogDensity", packet_.fogDensity);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(particleVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(packet_.particles.size()));
+    ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -29,11 +29,12 @@ class GlRenderer {
     void drawSky();
     void setLighting(GlShader& s);
     void drawBatches(const std::vector<DrawBatch>& batches, const std::vector<size_t>& offsets, bool glass);
+    void drawParticles();
     void drawPost(int width, int height);
     void drawInstanced(const DrawBatch& b, size_t offset);
 
-    GlShader mesh_, shadow_, sky_, blur_, composite_;
-    GLuint instanceBuffer_ = 0, emptyVao_ = 0;
+    GlShader mesh_, shadow_, sky_, blur_, composite_, particle_;
+    GLuint instanceBuffer_ = 0, emptyVao_ = 0, particleVao_ = 0, particleBuffer_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
     TextureCache textures_;
     ShadowMap shadowMap_;

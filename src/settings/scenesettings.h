@@ -80,6 +80,16 @@ class scenesettings : public Component {
     /// Shows the loading screen, waits 0.5 s of game time, then loads scene number i.
     Routine Loading(int i);
 
+    // The debris budget: at most `maxDebris` fragments registered in `debrisList`.
+    /// Admits a fragment: its place, or -1 when refused (a full budget may evict a random one instead).
+    int DebriApprove(Entity* debr);
+    /// Removes the first entry referring to `go`.
+    void RemoveDebri(Entity* go);
+    /// Removes every live registered fragment at once and empties the registry.
+    void ClearDebris();
+    /// Trims the registry to `maxDebris`, removing the newest entries at once.
+    void LimitUpdate();
+
     /// The physics default contact offset the clock last set, metres.
     float contactOffset() const { return contactOffset_; }
 

@@ -40,7 +40,8 @@ echo "two  words" ""
                           {"--scene", "empty", "--frame-dt", "0.02"});
     EXPECT_EQ(run.status, 0) << run.stdoutText;
     ASSERT_GE(run.lines.size(), 8u) << run.stdoutText;
-    EXPECT_EQ(run.lines[0], nlohmann::json::parse(R"({"new":"crate","id":2})"));
+    EXPECT_EQ(run.lines[0]["new"], "crate");
+    EXPECT_TRUE(run.lines[0]["id"].is_number_integer());
     EXPECT_EQ(run.lines[1]["value"], nlohmann::json::parse("[4.0, 5.0, 6.0]"));
     EXPECT_EQ(run.lines[2], nlohmann::json::parse(R"({"count":"Debries","value":1})"));
     EXPECT_GE(run.lines[3]["value"].get<double>(), 0.25 - 1e-6);

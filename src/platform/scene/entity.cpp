@@ -42,7 +42,7 @@ Component* Entity::addComponent(std::unique_ptr<Component> c) {
 
 Component* detail::findComponent(Entity& e, bool (*fits)(Component*)) {
     for (auto& c : e.components())
-        if (!c->destroying() && fits(c.get())) return c.get();
+        if (fits(c.get())) return c.get();
     return nullptr;
 }
 

@@ -52,18 +52,17 @@ public:
     }
     Component* addComponent(std::unique_ptr<Component> c);
 
-    /// First component of type T (including subclasses), or null.
+    /// First component of type T (including subclasses), or null. Components whose removal was
+    /// requested are still found until the end of the frame.
     template <class T> T* get() const {
-        for (auto& c : components_) {
-            if (c->destroying_) continue;
+        for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
         return nullptr;
     }
     template <class T> std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     /// First T on this entity or a descendant, depth first; inactive ones only when asked.

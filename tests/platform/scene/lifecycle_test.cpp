@@ -88,7 +88,8 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsItsEntity) {
     Ref<Recorder> ref(r);
     scene().destroy(r);
     EXPECT_TRUE(ref);
-    EXPECT_EQ(e->get<Recorder>(), nullptr) << "lookups skip a component being removed";
+    EXPECT_EQ(e->get<Recorder>(), r) << "still readable until the end of the frame";
+    EXPECT_TRUE(r->destroying());
     frames(1);
     EXPECT_FALSE(ref);
     EXPECT_NE(scene().findById(e->id()), nullptr);

@@ -72,7 +72,8 @@ TEST_F(Routines, EndOfFrameRunsAfterUpdatesBeforeRemovals) {
     scene().destroy(r);
     EXPECT_TRUE(w->events.empty());
     frames(1);
-    EXPECT_EQ(w->events, std::vector<std::string>{"end"});
+    EXPECT_EQ(w->events, std::vector<std::string>{"end-with-recorder"}) << "removals come after it";
+    EXPECT_EQ(e->get<Recorder>(), nullptr);
 }
 
 TEST_F(Routines, StoppingAComponentsRoutinesAbandonsThemAndWakesWaiters) {

@@ -1,0 +1,52 @@
+// DebrieSet: a debris fragment that registers with the debris budget, welds briefly and shrinks out.
+#pragma once
+
+#include "platform/scene/component.h"
+
+namespace destruct {
+
+class DebrieSet : public Component {
+    DESTRUCT_COMPONENT(DebrieSet)
+public:
+    int rand = 10;
+    int joinType = -1;
+    bool cancolid = true;
+    float mlt = 1;
+    float cf = 1;
+    int listID = -1;
+    bool inited = false;
+    bool isGlass = false;
+    int contacts = 0;
+
+    void visitFields(FieldVisitor& v) override;
+    void awake() override;
+    void start() override;
+    void onCollisionEnter(const Collision& c) override;
+
+    void InitRB();
+    /// Removes the fragment: at once, or by shrinking at `speed`; unregisters it from the budget first.
+    void Dimolished(bool instantDeath, float speed);
+    /// Removes the fragment after `time` seconds of game time.
+    void TimeToDeath(float time);
+    void DisColid();
+    Routine Dissolve(float speed);
+    Routine DeadInTime(float time);
+
+    /// sqrt(1 / (2 (level + 1))); level -1 uses the level 0 factor (blocks don't break there, but
+    /// rocket remains and shell pieces still become fragments).
+    static float levelMassFactor(int level);
+
+private:
+    Routine closeWindowAfter(double seconds);
+};
+
+/// A behaviour that swaps its entity for a template clone on `Dead()`.
+class Debries : public Component {
+    DESTRUCT_COMPONENT(Debries)
+public:
+    TemplateRef debries;
+    void visitFields(FieldVisitor& v) override { v.field("debries", debries); }
+    void Dead();
+};
+
+} // namespace destruct

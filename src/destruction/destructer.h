@@ -1,0 +1,44 @@
+// Destructer: a breakable block that welds to neighbours, wears down and breaks into fragments.
+#pragma once
+
+#include "destruction/debrie.h"
+#include "platform/scene/component.h"
+
+#include <vector>
+
+namespace destruct {
+
+class Destructer : public Component {
+    DESTRUCT_COMPONENT(Destructer)
+public:
+    int joinType = 0;
+    float hp = 10;
+    float tensity = 1;
+    bool earthed = false;
+    std::vector<Debrie> debs = std::vector<Debrie>(3);
+    bool dest = false;
+    bool cancolid = true;
+    int contacts = 0;
+
+    void visitFields(FieldVisitor& v) override;
+    void start() override;
+    void onCollisionEnter(const Collision& c) override;
+    void onJointBreak(float force) override;
+
+    /// Breaks the block at once into a fragment set of the current detail level; the flag is unused.
+    void Dead(bool force = false);
+    void Damage(float dmg);
+    void PhysGo();
+    Routine CollisionMode();
+
+    /// Hold factor of a join kind: stone 1.5, wood 1.5 x 0.35, anything else 1.
+    static float holdFactor(int joinType);
+    /// Joint strength factor of a debris detail level: 0.75, 0.82, 0.95, else 1.
+    static float levelFactor(int level);
+    /// Whether a block of kind `mine` welds itself to one of kind `other` (wood: same parent only).
+    static bool joins(int mine, int other, bool sameParent);
+    /// The `debs` slot a detail level uses with `count` entries.
+    static int slotFor(int level, int count);
+};
+
+} // namespace destruct

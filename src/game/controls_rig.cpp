@@ -26,6 +26,7 @@
 #include "settings/scenesettings.h"
 
 #include <array>
+#include <string>
 
 namespace destruct {
 namespace {
@@ -43,7 +44,7 @@ constexpr float kMoveStickSpeed = 0.4f;
 constexpr float kKeyMoveSpeed = 12;
 
 /// A widget with a point anchor: `position` is its centre's offset from the anchor, in canvas units.
-Entity* widget(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
     Entity* e = scene.createEntity(name, parent);
     auto* rt = e->add<RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
@@ -53,7 +54,7 @@ Entity* widget(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2
 }
 
 /// A widget spanning a fraction of its parent.
-Entity* area(Scene& scene, const char* name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
+Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
     Entity* e = scene.createEntity(name, parent);
     auto* rt = e->add<RectTransform>();
     rt->stretchToParent();
@@ -162,9 +163,9 @@ Entity* buildTutorial(Scene& scene, Entity* root) {
         "Fire: tap the fire button to launch the armed weapon at the cross-hair.",
         "Change weapon: open the weapon menu and pick a rocket, a charge or a hazard.",
         "Menu: tap the pause button, or press Escape, for the settings and the maps."};
-    for (const char* text : steps) {
-        Entity* step = area(scene, "Step", panel, {0, 0.35f}, {1, 1});
-        label(scene, step, text, 30, TextAlignment::MiddleCenter);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Entity* step = area(scene, "Step" + std::to_string(i), panel, {0, 0.35f}, {1, 1});
+        label(scene, step, steps[i], 30, TextAlignment::MiddleCenter);
         tutorial->steps.emplace_back(step);
     }
     Button* back = button(scene, "Back", panel, {0, 0}, {110, 40}, {180, 60}, "Back");

@@ -1,9 +1,11 @@
 // Fragment sets: every shipped set fills its block with closed convex pieces centred on their own
 // centroids, piece counts rise with the debris level, and the fracture tool rebuilds sets reproducibly.
 #include "platform/core/mesh_data.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/template.h"
 #include "support/run_game.h"
+#include "support/scene_test_context.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -196,6 +198,41 @@ TEST(FragmentSets, ShippedTemplatesCloneAsTaggedPiecesAtTheirCentroids) {
             }
         }
     }
+}
+
+using FragmentSetPhysics = SceneTestContext;
+
+// Pieces of one block touch without overlapping: cloned whole with a weightless body each, a set must
+// stay as it is instead of bursting apart.
+TEST_F(FragmentSetPhysics, ClonedSetsRestWithoutPushingApart) {
+    for (const char* type : {"MeshFilter", "MeshRenderer", "MeshCollider", "Rigidbody"})
+        if (!ComponentRegistry::has(type)) GTEST_SKIP() << type << " is not registered in this build";
+    ASSERT_THAT(MeshLibrary::global().loadDirectory(kAssets + "/meshes"), IsEmpty());
+    std::vector<std::pair<Entity*, Vec3>> pieces;
+    float x = 0;
+    for (const Block& block : listedBlocks(kAssets + "/fracture/shapes.json")) {
+        for (int level = 0; level < kLevels; ++level) {
+            for (auto& set : setsOf(kAssets, block.name, level)) {
+                json t = json::parse(
+                    readText(kAssets + "/templates/fragments/" + block.name + "/" + set + ".json"));
+                for (auto& piece : t["children"])
+                    piece["components"].push_back({{"type", "Rigidbody"}, {"useGravity", false}});
+                Entity* root = scene().instantiate(
+                    templateFrom("resting/" + block.name + "/" + set, t.dump()), {x, 0, 0}, Quat::identity());
+                x += 4; // apart from the next set
+                for (Entity* piece : root->transform().children())
+                    pieces.push_back({piece, piece->transform().position()});
+            }
+        }
+    }
+    simulate(0.25);
+    float fastest = 0, farthest = 0;
+    for (auto [piece, start] : pieces) {
+        fastest = std::max(fastest, piece->get<Rigidbody>()->velocity().length());
+        farthest = std::max(farthest, distance(piece->transform().position(), start));
+    }
+    EXPECT_LT(fastest, 0.02f);
+    EXPECT_LT(farthest, 0.005f);
 }
 
 // The tool is built beside the game; a build without it skips these.

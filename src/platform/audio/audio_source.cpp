@@ -12,6 +12,8 @@ namespace destruct {
 
 namespace {
 uint64_t gNextVoice = 1;
+// Frame deltas are floats: a sound due to end on a frame boundary must not ring one frame longer.
+constexpr double kEndTolerance = 1e-6;
 } // namespace
 
 void AudioSource::visitFields(FieldVisitor& v) {
@@ -72,7 +74,7 @@ void AudioSource::advance(double realSeconds) {
     if (!playing_) return;
     time_ += realSeconds * std::max(pitch, 0.0f);
     double length = double(playing_->frames()) / playing_->sampleRate();
-    if (time_ < length) return;
+    if (time_ + kEndTolerance < length) return;
     if (loop)
         time_ = std::fmod(time_, length);
     else

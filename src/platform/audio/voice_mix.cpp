@@ -23,6 +23,7 @@ bool mixVoice(const MixVoice& v, double& position, float* out, int frames, int o
         out[2 * i] += left * v.gainLeft;
         out[2 * i + 1] += right * v.gainRight;
         position += step;
+        if (v.loop && position >= length) position = std::fmod(position, length);
     }
     return v.loop || position < length;
 }

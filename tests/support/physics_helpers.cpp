@@ -2,8 +2,10 @@
 #include "support/physics_helpers.h"
 
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 
 namespace destruct::test {
@@ -38,5 +40,11 @@ Entity* makeStaticBox(Scene& scene, Vec3 pos, Vec3 size) {
     e->add<BoxCollider>()->size = size;
     return e;
 }
+
+PhysicsWorld& physicsOf(Scene& scene) {
+    return scene.system<PhysicsWorld>();
+}
+
+DESTRUCT_REGISTER_COMPONENT(PhysicsProbe);
 
 } // namespace destruct::test

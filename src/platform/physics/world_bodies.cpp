@@ -85,6 +85,8 @@ void WorldState::applyFields(BodyRecord& b) {
         b.prevPosition = b.curPosition;
         b.prevRotation = b.curRotation;
     }
+    // A resting body must notice that its mass or gravity changed.
+    if (!want.isKinematic) rb.activate(true);
 }
 
 void WorldState::rebuildBodyShape(BodyRecord& b) {

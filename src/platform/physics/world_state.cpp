@@ -69,9 +69,10 @@ WorldState::WorldState(Scene& s) : scene(s) {
     world->setGravity(toBt(gravity));
     btContactSolverInfo& info = world->getSolverInfo();
     info.m_numIterations = iterations;
+    // A fixed solving order biases tall stacks into a lean; a shuffled one (seeded per world) does not.
     info.m_solverMode = SOLVER_SIMD | SOLVER_USE_WARMSTARTING | SOLVER_USE_2_FRICTION_DIRECTIONS |
                         SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
-                        SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
+                        SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION | SOLVER_RANDMIZE_ORDER;
 }
 
 WorldState::~WorldState() {

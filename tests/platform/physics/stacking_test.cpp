@@ -1,0 +1,62 @@
+// Resting contact: a stack of boxes settles, stays put and falls asleep; sleeping can be switched off.
+#include "support/physics_helpers.h"
+#include "support/scene_test_context.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/entity.h"
+
+namespace destruct::test {
+namespace {
+
+class Stacking : public SceneTestContext {
+  protected:
+    std::vector<Entity*> stack(int n) {
+        makeFloor(scene(), 0);
+        std::vector<Entity*> boxes;
+        for (int i = 0; i < n; ++i)
+            boxes.push_back(makeBox(scene(), {0, 0.5f + float(i), 0}));
+        return boxes;
+    }
+};
+
+TEST_F(Stacking, TenBoxesComeToRestAndStay) {
+    auto boxes = stack(10);
+    simulate(4);
+    std::vector<Vec3> settled;
+    for (int i = 0; i < 10; ++i) {
+        Vec3 p = boxes[size_t(i)]->transform().position();
+        // Bullet's soft contacts let each box sink a few millimetres and the stack lean a little.
+        EXPECT_NEAR(p.y, 0.5f + float(i), 0.05f) << "box " << i;
+        EXPECT_NEAR(p.x, 0, 0.05f) << "box " << i;
+        EXPECT_NEAR(p.z, 0, 0.05f) << "box " << i;
+        EXPECT_LT(boxes[size_t(i)]->get<Rigidbody>()->velocity().length(), 0.05f);
+        settled.push_back(p);
+    }
+    simulate(10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_LT(distance(boxes[size_t(i)]->transform().position(), settled[size_t(i)]), 2e-3f)
+            << "box " << i;
+    EXPECT_EQ(physicsOf(scene()).sleepingBodyCount(), 10) << "a still stack falls asleep";
+}
+
+TEST_F(Stacking, WithSleepingOffTheStackStaysAwakeAndStill) {
+    physicsOf(scene()).setSleepingEnabled(false);
+    auto boxes = stack(5);
+    simulate(8);
+    EXPECT_EQ(physicsOf(scene()).sleepingBodyCount(), 0);
+    EXPECT_NEAR(boxes[4]->transform().position().y, 4.5f, 0.03f);
+}
+
+TEST_F(Stacking, AKnockWakesASleepingStack) {
+    auto boxes = stack(3);
+    simulate(5);
+    ASSERT_TRUE(boxes[2]->get<Rigidbody>()->isSleeping());
+    boxes[0]->get<Rigidbody>()->addForce({6, 0, 0}, ForceMode::VelocityChange);
+    simulate(1);
+    EXPECT_GT(boxes[0]->transform().position().x, 1);
+    EXPECT_FALSE(boxes[2]->get<Rigidbody>()->isSleeping()) << "the boxes it carried wake with it";
+}
+
+} // namespace
+} // namespace destruct::test

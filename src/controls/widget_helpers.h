@@ -7,6 +7,8 @@
 #include "platform/scene/field.h"
 #include "platform/ui/rect_transform.h"
 
+#include <type_traits>
+
 namespace destruct {
 
 /// Declares a 2D field; templates write it as [x, y, 0] like the widget rectangles do.

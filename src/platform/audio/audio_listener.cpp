@@ -15,7 +15,7 @@ void AudioListener::onEnable() {
 }
 
 void AudioListener::onDisable() {
-    if (AudioMixer* m = scene()->findSystem<AudioMixer>()) m->removeListener(*this);
+    if (AudioMixer* m = scene() ? scene()->findSystem<AudioMixer>() : nullptr) m->removeListener(*this);
 }
 
 DESTRUCT_REGISTER_COMPONENT(AudioListener);

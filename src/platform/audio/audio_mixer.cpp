@@ -96,7 +96,7 @@ void AudioMixer::render(Scene&) {
         if (!s->isPlaying()) continue;
         StereoGains g = gainsFor(*s);
         voices.push_back(
-            {s->voiceId(), s->playingClip(), s->time(), std::max(s->pitch, 0.0f), s->loop, g.left, g.right});
+            {s->voiceId(), s->playing_, s->time(), std::max(s->pitch, 0.0f), s->loop, g.left, g.right});
     }
     device_->submit(std::move(voices));
 }

@@ -28,17 +28,18 @@ void AudioSource::visitFields(FieldVisitor& v) {
 }
 
 void AudioSource::onEnable() {
+    if (!scene()) return;
     scene()->system<AudioMixer>().addSource(*this);
     if (playOnAwake) play();
 }
 
 void AudioSource::onDisable() {
     stop();
-    if (AudioMixer* m = scene()->findSystem<AudioMixer>()) m->removeSource(*this);
+    if (AudioMixer* m = scene() ? scene()->findSystem<AudioMixer>() : nullptr) m->removeSource(*this);
 }
 
 void AudioSource::onDestroy() {
-    if (AudioMixer* m = scene()->findSystem<AudioMixer>()) m->removeSource(*this);
+    if (AudioMixer* m = scene() ? scene()->findSystem<AudioMixer>() : nullptr) m->removeSource(*this);
 }
 
 std::shared_ptr<const AudioClip> AudioSource::audioClip() const {

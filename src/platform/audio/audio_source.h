@@ -41,14 +41,13 @@ class AudioSource : public Component {
     /// Seconds of the named clip at pitch 1; 0 when it is unknown.
     float clipLength() const;
 
+  private:
+    friend class AudioMixer;
     /// Advances a playing source by `realSeconds` times pitch; stops it at the clip's end unless it loops.
-    /// Called by the scene's AudioMixer once a frame.
     void advance(double realSeconds);
-    /// The clip being played (null when stopped) and the id of this play() for the audio output.
-    const std::shared_ptr<const AudioClip>& playingClip() const { return playing_; }
+    /// The id of the current play() for the audio output: a new id starts a new voice there.
     uint64_t voiceId() const { return voiceId_; }
 
-  private:
     std::shared_ptr<const AudioClip> playing_;
     double time_ = 0;
     uint64_t voiceId_ = 0;

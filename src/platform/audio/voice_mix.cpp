@@ -11,6 +11,7 @@ bool mixVoice(const MixVoice& v, double& position, float* out, int frames, int o
     if (n == 0 || outputRate <= 0) return false;
     const double step = double(v.pitch) * clip.sampleRate() / outputRate;
     const double length = double(n);
+    const bool stereo = clip.channels() == 2;
     for (int i = 0; i < frames; ++i) {
         if (v.loop && position >= length) position = std::fmod(position, length);
         if (position >= length) return false;
@@ -19,7 +20,7 @@ bool mixVoice(const MixVoice& v, double& position, float* out, int frames, int o
         int64_t b = a + 1 < n ? a + 1 : (v.loop ? 0 : a);
         float t = float(position - double(a));
         float left = clip.sample(a, 0) + (clip.sample(b, 0) - clip.sample(a, 0)) * t;
-        float right = clip.sample(a, 1) + (clip.sample(b, 1) - clip.sample(a, 1)) * t;
+        float right = stereo ? clip.sample(a, 1) + (clip.sample(b, 1) - clip.sample(a, 1)) * t : left;
         out[2 * i] += left * v.gainLeft;
         out[2 * i + 1] += right * v.gainRight;
         position += step;

@@ -1,14 +1,19 @@
 // Frame gathering: instanced batches, glass order, drawn poses through parents, lights and effects.
 #include "support/scene_test_context.h"
 
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_builder.h"
 #include "platform/render/light.h"
 #include "platform/render/material_library.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_world.h"
 #include "platform/render/screen_effect.h"
+#include "platform/render/terrain.h"
 #include "platform/scene/entity.h"
 
 namespace destruct::test {
@@ -95,6 +100,24 @@ TEST_F(FrameBuilder, DrawnPoseStartsAtTheNearestInterpolatedAncestor) {
     EXPECT_NEAR(plain[3].z, without.z, 1e-4);
 }
 
+TEST_F(FrameBuilder, FallingBodiesAreDrawnAtThePhysicsWorldsBlendedPose) {
+    Entity* body = entity("body", {0, 20, 0});
+    auto* rb = body->add<Rigidbody>();
+    rb->interpolation = Rigidbody::kInterpolate;
+    body->add<BoxCollider>();
+    MeshRenderer* child = block("cube", "Stone", {}, body);
+    child->transform().setLocalPosition({0, 1, 0});
+    frameDt = 0.013; // frames fall between physics steps
+    frames(25);
+    Vec3 blended;
+    Quat q;
+    ASSERT_TRUE(scene().system<PhysicsWorld>().interpolatedPose(*body, blended, q));
+    ASSERT_GT(std::abs(blended.y - body->transform().position().y), 1e-4) << "the test needs a step residual";
+    FramePacket p = build(physicsPoseSource(scene()));
+    ASSERT_EQ(p.opaque.size(), 1u);
+    EXPECT_NEAR(origin(p.opaque[0].instances[0]).y, blended.y + 1, 1e-4) << "the child rides on the blend";
+}
+
 TEST_F(FrameBuilder, TheBrightestSunAndNearestPointLightsAreKept) {
     Entity* weak = entity("weak");
     weak->add<Light>()->intensity = 0.3f;
@@ -115,6 +138,24 @@ TEST_F(FrameBuilder, TheBrightestSunAndNearestPointLightsAreKept) {
     EXPECT_EQ(p.sunColor, glm::vec3(2, 1, 1));
     ASSERT_EQ(p.pointLights.size(), 8u);
     EXPECT_FLOAT_EQ(p.pointLights.back().position.z, 70) << "the farthest four are dropped";
+}
+
+TEST_F(FrameBuilder, TerrainsAndParticlesAreDrawnToo) {
+    entity("cam", {0, 0, -10})->add<Camera>();
+    auto* ground = entity("ground", {-50, 0, -50})->add<Terrain>();
+    ground->material = "Stone";
+    for (float z : {3.0f, 30.0f, -5.0f}) {
+        auto* ps = entity("smoke", {0, 0, z})->add<ParticleSystem>();
+        ps->startSpeed = 0;
+        ps->emit(1);
+    }
+    FramePacket p = build();
+    ASSERT_EQ(p.opaque.size(), 1u);
+    EXPECT_EQ(p.opaque[0].texture, "stone");
+    EXPECT_EQ(glm::vec3(p.opaque[0].instances[0].model[3]), glm::vec3(-50, 0, -50)) << "placed at its corner";
+    ASSERT_EQ(p.particles.size(), 3u);
+    EXPECT_EQ(p.particles[0].positionSize.z, 30) << "particles draw far to near";
+    EXPECT_EQ(p.particles[2].positionSize.z, -5);
 }
 
 TEST_F(FrameBuilder, ScreenEffectsFollowTheirEntities) {

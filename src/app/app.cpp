@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include "app/window_loop.h"
+#include "platform/audio/audio_mixer.h"
 
 #include "game/content.h"
 #include "platform/core/log.h"
@@ -41,6 +42,8 @@ int runApp(const Options& o) {
         std::cerr << "unknown scene " << o.scene << "\n";
         return 2;
     }
+    // Sound only in the played game: headless runs, scripts and screenshots stay silent.
+    if (!o.headless && o.screenshot.empty()) AudioMixer::setOutputEnabled(true);
     director.load(o.scene);
 
     int status = 0;

@@ -1,6 +1,7 @@
 // Content loading and checking.
 #include "game/content.h"
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/mesh_data.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/template.h"
@@ -18,6 +19,7 @@ std::vector<std::string> loadContent(const std::string& assetsDir) {
     append(errors, MeshLibrary::global().loadDirectory(assetsDir + "/meshes"));
     append(errors, MaterialLibrary::global().loadDirectory(assetsDir + "/materials"));
     append(errors, TemplateLibrary::global().loadDirectory(assetsDir + "/templates"));
+    append(errors, AudioClipLibrary::global().loadDirectory(assetsDir + "/sounds"));
     return errors;
 }
 
@@ -26,6 +28,8 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     append(errors, MaterialLibrary().loadDirectory(assetsDir + "/materials"));
     TemplateLibrary scratch;
     append(errors, scratch.loadDirectory(assetsDir + "/templates"));
+    AudioClipLibrary clips;
+    append(errors, clips.loadDirectory(assetsDir + "/sounds"));
     return errors;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/reflection.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
@@ -19,6 +20,17 @@ namespace destruct {
 
 DESTRUCT_REGISTER_COMPONENT(DebrieSet);
 DESTRUCT_REGISTER_COMPONENT(Debries);
+
+namespace {
+const bool kConsole = [] {
+    auto& t = Reflection::type(DebrieSet::kTypeName);
+    t.methods["Dimolished"] = bindMethod(&DebrieSet::Dimolished);
+    t.methods["TimeToDeath"] = bindMethod(&DebrieSet::TimeToDeath);
+    t.methods["DisColid"] = bindMethod(&DebrieSet::DisColid);
+    Reflection::type(Debries::kTypeName).methods["Dead"] = bindMethod(&Debries::Dead);
+    return true;
+}();
+} // namespace
 
 namespace {
 int detailLevel() { return scenesettings::SS ? scenesettings::SS->type : 0; }

@@ -8,6 +8,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/reflection.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
@@ -19,6 +20,19 @@
 namespace destruct {
 
 DESTRUCT_REGISTER_COMPONENT(Destructer);
+
+namespace {
+const bool kConsole = [] {
+    auto& t = Reflection::type(Destructer::kTypeName);
+    t.methods["Dead"] = [](Component* c, const ConsoleArgs&) -> nlohmann::json {
+        if (auto* d = dynamic_cast<Destructer*>(c)) d->Dead();
+        return nullptr;
+    };
+    t.methods["Damage"] = bindMethod(&Destructer::Damage);
+    t.methods["PhysGo"] = bindMethod(&Destructer::PhysGo);
+    return true;
+}();
+} // namespace
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "settings/scenesettings.h"
 
 #include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/director.h"
 #include "platform/scene/entity.h"
@@ -207,6 +208,7 @@ void scenesettings::showSpeed() {
 
 void scenesettings::setContactOffset(float metres) {
     contactOffset_ = metres;
+    if (Scene* s = scene()) s->system<PhysicsWorld>().setDefaultContactOffset(metres);
 }
 
 namespace {

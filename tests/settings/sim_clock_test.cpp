@@ -1,4 +1,5 @@
 // The simulation clock: time scale, fixed step, catch-up limit and contact offset from speed and quality.
+#include "platform/physics/physics_world.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 #include "settings_fixture.h"
@@ -32,11 +33,14 @@ struct ClockFigures {
     float timeScale, fixedStep, catchUp, contactOffset;
 };
 
-void expectClock(const Clock& c, const SS& s, ClockFigures f) {
+void expectClock(Scene& scene, const SS& s, ClockFigures f) {
+    const Clock& c = scene.clock();
     EXPECT_NEAR(c.timeScale, f.timeScale, 1e-6);
     EXPECT_NEAR(c.fixedDeltaTime, f.fixedStep, 1e-5);
     EXPECT_NEAR(c.maximumDeltaTime, f.catchUp, 1e-5);
     EXPECT_NEAR(s.contactOffset(), f.contactOffset, 1e-5);
+    EXPECT_NEAR(scene.system<PhysicsWorld>().defaultContactOffset(), f.contactOffset, 1e-5)
+        << "the world follows";
 }
 
 TEST_F(SimClock, SettingOneAtQualityOneInBothModes) {
@@ -47,7 +51,7 @@ TEST_F(SimClock, SettingOneAtQualityOneInBothModes) {
         s.SetPhysics(1);
         s.SetSpeed(1);
         runUntilSettled();
-        expectClock(clock(), s, {1, 0.059f, 0.33f, 0.02f});
+        expectClock(scene(), s, {1, 0.059f, 0.33f, 0.02f});
         EXPECT_EQ(shownSpeed(), "1");
         scene().destroy(&s.entity());
         frames(1);
@@ -59,13 +63,13 @@ TEST_F(SimClock, SlowMotionFiguresAfterASpeedChange) {
     s.SetPhysics(0.8f);
     s.forceTimeChange = true;
     s.SetSpeed(0.3f);
-    expectClock(clock(), s, {0.09f, 0.01367f, 0.0297f, 0.02317f});
+    expectClock(scene(), s, {0.09f, 0.01367f, 0.0297f, 0.02317f});
 }
 
 TEST_F(SimClock, SlowMotionFiguresAfterAQualityChange) {
     SS& s = settled();
     s.SetPhysics(0.8f);
-    expectClock(clock(), s, {0.09f, 0.01367f, 0.0297f, 0.02338f});
+    expectClock(scene(), s, {0.09f, 0.01367f, 0.0297f, 0.02338f});
 }
 
 TEST_F(SimClock, SpeedZeroIsStoredButKeepsTheTarget) {

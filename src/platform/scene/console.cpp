@@ -97,7 +97,11 @@ json parseValue(const std::string& text) {
 } // namespace
 
 bool Console::addCommand(const std::string& name, ConsoleCommand command) {
-    commands()[name] = std::move(command);
+    // Two subsystems claiming one word would silently shadow each other: the first keeps it.
+    if (!commands().emplace(name, std::move(command)).second) {
+        log::error("console command " + name + " is registered twice");
+        return false;
+    }
     return true;
 }
 

@@ -107,18 +107,23 @@ bool RoutineScheduler::due(const RoutineState& s, bool endOfFrame) const {
 }
 
 void RoutineScheduler::resumeTimed() {
+    // Routines that end during the walk are swept after it, so no entry shifts under the index.
+    ++running_;
     size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         if (entries_[i].handle && due(*entries_[i].state, false)) resume(i);
     }
+    --running_;
     sweep();
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
+    ++running_;
     size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         if (entries_[i].handle && due(*entries_[i].state, true)) resume(i);
     }
+    --running_;
     sweep();
 }
 

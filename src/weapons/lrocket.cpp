@@ -1,0 +1,152 @@
+// Lrocket: start-up by flight kind, the two flight steps, tumbling and the dissolving of small balls.
+#include "weapons/lrocket.h"
+
+#include "destruction/debrie_set.h"
+#include "platform/core/random.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
+#include "platform/scene/scene.h"
+#include "settings/scenesettings.h"
+
+#include <cmath>
+
+namespace destruct {
+
+DESTRUCT_REGISTER_COMPONENT(Lrocket);
+
+namespace {
+
+constexpr float kThrowSpeed = 20;      // m/s of a thrown ball, whatever its `speed`
+constexpr float kTopSpeedFactor = 10;  // thrust stops near this many times `speed`
+constexpr float kStraightThrust = 500; // N per unit of speed and second of frame time
+constexpr float kBeeThrust = 100;
+constexpr float kBeeTurn = 10;       // degrees a second per unit of speed
+constexpr float kSmallBall = 1;      // balls below this x scale dissolve
+constexpr float kDebrisBall = 1.5f;  // only balls below this x scale become debris
+constexpr double kDissolveDelay = 4; // game seconds
+constexpr float kFastSweep = 30;     // sweep speed above which a ball needs continuous-dynamic detection
+
+} // namespace
+
+void Lrocket::visitFields(FieldVisitor& v) {
+    int kind = static_cast<int>(type);
+    v.field("type", kind);
+    type = static_cast<ChargeType>(kind);
+    v.field("smok", smok);
+    v.field("light", light);
+    v.field("speed", speed);
+    v.field("rb", rb);
+}
+
+float Lrocket::tumbleStrength(float scat) {
+    float s = scat / 125;
+    return s * (s * 2);
+}
+
+int Lrocket::ballCollisionDetection(float rate, float xScale) {
+    float sweep = std::sqrt(rate / xScale) * kThrowSpeed;
+    return sweep > kFastSweep ? Rigidbody::kContinuousDynamic : Rigidbody::kContinuous;
+}
+
+void Lrocket::start() {
+    scenesettings* ss = scenesettings::SS.get();
+    if (ss && !ss->Smoke)
+        if (Entity* s = smok.get()) scene()->destroy(s);
+    if (ss && !ss->Light)
+        if (Entity* l = light.get()) scene()->destroy(l);
+    auto* body = entity().get<Rigidbody>();
+    if (!body) {
+        scene()->destroy(&entity());
+        return;
+    }
+    speed *= Random::global().range(0.9f, 1.1f);
+    rb = body;
+    switch (type) {
+    case ChargeType::OneShot:
+        throwBall();
+        return;
+    case ChargeType::Stright:
+        moveShell = [this] { StrightFly(); };
+        body->setVelocity(transform().forward() * speed);
+        break;
+    case ChargeType::BeeLike:
+        moveShell = [this] { BeeFly(); };
+        break;
+    case ChargeType::FallFly:
+        moveShell = [this] { StrightFly(); };
+        break;
+    }
+    if (scenesettings::Scat > 0) startRoutine(RandRot());
+}
+
+void Lrocket::throwBall() {
+    rb->addForce(transform().forward() * kThrowSpeed, ForceMode::VelocityChange);
+    float xScale = transform().localScale().x;
+    if (xScale < kSmallBall) startRoutine(AddDissolver());
+    float rate = scenesettings::SS ? scenesettings::SS->rate : 1.0f;
+    rb->collisionDetection = ballCollisionDetection(rate, xScale);
+    // A thrown ball has no flight step and no tumbling; only its dissolver runs.
+    setEnabled(false);
+}
+
+void Lrocket::update() {
+    if (moveShell) moveShell();
+}
+
+void Lrocket::StrightFly() {
+    Rigidbody* body = rb.get();
+    if (!body || body->velocity().length() >= speed * kTopSpeedFactor) return;
+    body->addForce(transform().forward() * (speed * clock().deltaTime * kStraightThrust), ForceMode::Force);
+}
+
+void Lrocket::BeeFly() {
+    Rigidbody* body = rb.get();
+    if (!body) return;
+    float t = float(clock().time);
+    float dt = clock().deltaTime;
+    float v = body->velocity().length();
+    transform().rotate(Vec3::right(), dt * std::sin(t * speed) * speed * kBeeTurn, Space::Self);
+    transform().rotate(Vec3::up(), dt * std::cos(t * speed) * speed * kBeeTurn, Space::Self);
+    if (v < speed * kTopSpeedFactor)
+        body->addForce(transform().forward() * (speed * dt * kBeeThrust), ForceMode::Force);
+}
+
+Routine Lrocket::RandRot() {
+    if (!entity().get<Rigidbody>()) co_return;
+    Random& random = Random::global();
+    float strength = tumbleStrength(scenesettings::Scat);
+    float x = random.range(-strength, strength);
+    float y = random.range(-strength, strength);
+    double next = clock().time + 0.15;
+    for (;;) {
+        if (clock().time >= next) {
+            x = random.range(-strength, strength);
+            y = random.range(-strength, strength);
+            next = clock().time + random.range(0.05f, 0.3f);
+        }
+        float dt = clock().deltaTime;
+        if (Rigidbody* body = rb.get()) body->addRelativeTorque({dt * x, dt * y, 0}, ForceMode::Force);
+        co_await nextFrame();
+    }
+}
+
+Routine Lrocket::AddDissolver() {
+    co_await waitSeconds(kDissolveDelay);
+    float xScale = transform().localScale().x;
+    if (xScale < kDebrisBall) entity().add<DebrieSet>()->TimeToDeath(1 + 3 * xScale);
+    scene()->destroy(this);
+}
+
+namespace {
+const bool kConsole = [] {
+    TypeReflection& t = Reflection::type(Lrocket::kTypeName);
+    t.methods["StrightFly"] = bindMethod(&Lrocket::StrightFly);
+    t.methods["BeeFly"] = bindMethod(&Lrocket::BeeFly);
+    t.methods["isBall"] = bindMethod(&Lrocket::isBall);
+    return true;
+}();
+} // namespace
+
+} // namespace destruct

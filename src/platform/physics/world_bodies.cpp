@@ -76,11 +76,8 @@ void WorldState::applyFields(BodyRecord& b) {
         rb.setGravity(want.useGravity ? toBt(gravity) : btVector3(0, 0, 0));
     }
     if (want.solverIterations != was.solverIterations)
-        for (JointRecord* j : b.joints) {
-            int other =
-                j->a == &b ? (j->b ? j->b->applied.solverIterations : 0) : j->a->applied.solverIterations;
-            j->constraint->setOverrideNumSolverIterations(std::max(want.solverIterations, other));
-        }
+        for (JointRecord* j : b.joints)
+            j->constraint->setOverrideNumSolverIterations(jointPasses(*j));
     if (want.interpolation != was.interpolation) {
         b.prevPosition = b.curPosition;
         b.prevRotation = b.curRotation;

@@ -23,6 +23,12 @@ btVector3 anyPerpendicular(const btVector3& n) {
     return p;
 }
 
+/// Bullet's joint rows converge slower than a body's contacts: a loaded joint solved with the body's own
+/// iteration count overshoots its load by half in the first steps, which breaks joints that should hold.
+int passes(int a, int b) {
+    return 3 * std::max({a, b, 1});
+}
+
 /// Joint frame of a character joint: x along the twist axis, y along the swing axis.
 btMatrix3x3 limbFrame(const JointDesc& d) {
     btVector3 x = toBt(d.axis.normalized());
@@ -89,7 +95,7 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     c->setJointFeedback(j.feedback.get());
     c->enableFeedback(true);
     c->setOverrideNumSolverIterations(
-        std::max(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
+        passes(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
     world->addConstraint(c.get(), !d.enableCollision);
     if (!d.enableCollision && b) {
         // Bodies welded while touching would otherwise keep solving the contact they had.
@@ -106,6 +112,10 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     j.anchorInA = anchor;
     a.joints.push_back(&j);
     if (b) b->joints.push_back(&j);
+}
+
+int WorldState::jointPasses(const JointRecord& j) {
+    return passes(j.a ? j.a->applied.solverIterations : 0, j.b ? j.b->applied.solverIterations : 0);
 }
 
 void WorldState::dropConstraint(JointRecord& j) {

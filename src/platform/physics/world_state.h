@@ -168,6 +168,8 @@ struct WorldState {
     void syncJoints();
     void syncJoint(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
+    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
+    static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);
     void checkJointBreaks(std::vector<JointBreak>& out);
 

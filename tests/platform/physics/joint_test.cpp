@@ -1,0 +1,116 @@
+// Joints through the real Bullet world: holding, breaking by force and by torque, partners going away.
+#include "support/physics_helpers.h"
+#include "support/scene_test_context.h"
+
+#include "platform/physics/character_joint.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/entity.h"
+
+namespace destruct::test {
+namespace {
+
+class Joints : public SceneTestContext {
+  protected:
+    /// A 2 kg box hanging from the world by a fixed joint at `anchor` (box-local).
+    FixedJoint* hang(Vec3 anchor, float breakForce, float breakTorque) {
+        box = makeBox(scene(), {0, 10, 0}, {1, 1, 1}, 2);
+        probe = box->add<PhysicsProbe>();
+        auto* j = box->add<FixedJoint>();
+        j->anchor = anchor;
+        j->breakForce = breakForce;
+        j->breakTorque = breakTorque;
+        return j;
+    }
+    Entity* box = nullptr;
+    PhysicsProbe* probe = nullptr;
+};
+
+struct BreakCase {
+    Vec3 anchor;
+    float breakForce, breakTorque;
+    bool breaks;
+};
+
+// The load is the box's weight, 2 x 9.81 = 19.6 N; one metre off the anchor it is also 19.6 N m.
+TEST_F(Joints, AFixedJointHoldsBelowItsLimitsAndBreaksAbove) {
+    const BreakCase cases[] = {
+        {{0, 0, 0}, 30, Joint::kUnbreakable, false}, {{0, 0, 0}, 12, Joint::kUnbreakable, true},
+        {{1, 0, 0}, Joint::kUnbreakable, 30, false}, {{1, 0, 0}, Joint::kUnbreakable, 12, true},
+        {{1, 0, 0}, 30, Joint::kUnbreakable, false},
+    };
+    for (const BreakCase& c : cases) {
+        FixedJoint* j = hang(c.anchor, c.breakForce, c.breakTorque);
+        Ref<FixedJoint> joint(j);
+        simulate(2);
+        const char* what = c.breakForce < Joint::kUnbreakable ? "force" : "torque";
+        if (c.breaks) {
+            ASSERT_EQ(probe->breaks.size(), 1u) << what;
+            float limit = std::min(c.breakForce, c.breakTorque);
+            EXPECT_GT(probe->breaks[0], limit) << "the hook hears the load that broke it";
+            EXPECT_FALSE(joint) << "a broken joint is removed";
+            EXPECT_LT(box->transform().position().y, 0) << "and the box falls";
+        } else {
+            EXPECT_TRUE(probe->breaks.empty()) << what << " " << c.breakForce << " " << c.breakTorque;
+            EXPECT_TRUE(joint && joint->isConnected());
+            EXPECT_NEAR(box->transform().position().y, 10, 0.02f);
+        }
+        scene().destroy(box);
+        frames(1);
+    }
+}
+
+TEST_F(Joints, AWeldHoldsTwoBodiesInTheirPoseWhenTheyFall) {
+    makeFloor(scene(), 0);
+    Entity* a = makeBox(scene(), {0, 3, 0});
+    Entity* b = makeBox(scene(), {1.2f, 3.5f, 0});
+    a->add<FixedJoint>()->connectedBody = b->get<Rigidbody>();
+    simulate(3);
+    Vec3 gap = a->transform().inverseTransformPoint(b->transform().position());
+    EXPECT_NEAR(gap.x, 1.2f, 0.02f);
+    EXPECT_NEAR(gap.y, 0.5f, 0.02f);
+    EXPECT_LT(a->transform().position().y, 2) << "the pair fell and tipped together onto the floor";
+}
+
+TEST_F(Joints, AJointWhosePartnerGoesAwayIsRemovedWithoutABreak) {
+    Entity* a = makeBox(scene(), {0, 5, 0});
+    Entity* b = makeBox(scene(), {0, 6.1f, 0});
+    b->get<Rigidbody>()->isKinematic = true;
+    auto* weld = a->add<FixedJoint>();
+    weld->connectedBody = b->get<Rigidbody>();
+    auto* probe = a->add<PhysicsProbe>();
+    Ref<FixedJoint> joint(weld);
+    simulate(1);
+    EXPECT_NEAR(a->transform().position().y, 5, 0.02f) << "held by the kinematic box";
+    scene().destroy(b);
+    simulate(1);
+    EXPECT_FALSE(joint);
+    EXPECT_TRUE(probe->breaks.empty());
+    EXPECT_LT(a->transform().position().y, 1);
+}
+
+TEST_F(Joints, JointsAddedAtRunTimeTakeFieldsSetAfterAdding) {
+    Entity* a = makeBox(scene(), {0, 5, 0});
+    simulate(0.5);
+    float y = a->transform().position().y;
+    auto* j = a->add<FixedJoint>();
+    j->breakForce = 5;
+    simulate(0.5);
+    EXPECT_FALSE(a->get<FixedJoint>()) << "the weight breaks a 5 N joint";
+    EXPECT_LT(a->transform().position().y, y);
+}
+
+TEST_F(Joints, ACharacterJointKeepsALimbOnItsSocketAsItSwings) {
+    Entity* limb = makeBox(scene(), {1, 10, 0}, {2, 0.3f, 0.3f});
+    auto* j = limb->add<CharacterJoint>();
+    j->anchor = {-1, 0, 0};
+    simulate(3);
+    Vec3 socket = limb->transform().transformPoint({-1, 0, 0});
+    EXPECT_NEAR(distance(socket, {0, 10, 0}), 0, 0.05f);
+    EXPECT_LT(limb->transform().position().y, 9.9f) << "it swung down within its limits";
+    EXPECT_TRUE(j->isConnected());
+}
+
+} // namespace
+} // namespace destruct::test

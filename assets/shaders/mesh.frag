@@ -24,6 +24,7 @@ uniform int uTextured;
 uniform float uTiling;
 uniform float uSmoothness;
 uniform int uGlass;
+uniform int uFlat;          // the mesh has no normals: each face's comes from its slope
 
 uniform int uShadowKind;    // 0 none, 1 hard, 2 soft
 uniform int uReceiveShadows;
@@ -72,10 +73,18 @@ float shadowFactor(vec3 n, float ndl) {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 toCamera = normalize(uCameraPos - vWorldPos);
-    vec3 base = vColor.rgb * albedo(normalize(vObjectNormal));
+    vec3 n, objectNormal;
+    if (uFlat != 0) {
+        n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+        if (dot(n, toCamera) < 0.0) n = -n; // a drawn face always faces the camera
+        objectNormal = normalize(cross(dFdx(vObjectPos), dFdy(vObjectPos)));
+    } else {
+        n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        objectNormal = normalize(vObjectNormal);
+    }
+    vec3 base = vColor.rgb * albedo(objectNormal);
 
     vec3 ground = uSkyHorizon * vec3(0.55, 0.5, 0.45);
     vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyZenith, 0.5), n.y * 0.5 + 0.5) * uAmbient * 0.55;

@@ -18,7 +18,7 @@ void main() {
     vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
     // Model = rotation * scale, so its inverse transpose is rotation / scale: no per-vertex inverse.
     vWorldPos = world.xyz;
-    vNormal = normalize(mat3(aModel) * (aNormal / max(scale * scale, vec3(1e-8))));
+    vNormal = mat3(aModel) * (aNormal / max(scale * scale, vec3(1e-8))); // zero on flat-shaded meshes
     vObjectPos = aPosition * scale;
     vObjectNormal = aNormal;
     vColor = aColor;

@@ -1,6 +1,7 @@
 // The forward renderer's passes: instance upload, shadow cascades, sky, opaque, glass, post effects.
 #include "platform/render/gl/gl_renderer.h"
 
+#include "platform/render/frustum.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_world.h"
 #include "platform/scene/scene.h"
@@ -58,13 +59,15 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     textures_.beginFrame(q.masterTextureLimit, q.asyncUploadTimeSlice);
     if (++frame_ % 120 == 0) meshes_->sweep();
 
-    uploadInstances();
     shadowKind_ = packet_.haveSun && packet_.sunShadows ? int(q.shadows) : 0;
     cascades_ = {};
+    int shadowSize = QualitySettings::shadowMapSize(q.shadowResolution);
+    if (shadowKind_ > 0)
+        cascades_ =
+            fitShadowCascades(packet_, q.shadowCascades, q.shadowDistance, q.shadowProjection, shadowSize);
+    uploadInstances();
     if (shadowKind_ > 0) {
-        int size = QualitySettings::shadowMapSize(q.shadowResolution);
-        cascades_ = fitShadowCascades(packet_, q.shadowCascades, q.shadowDistance, q.shadowProjection, size);
-        shadowMap_.ensure(size, kMaxShadowCascades);
+        shadowMap_.ensure(shadowSize, kMaxShadowCascades);
         drawShadows();
     }
 
@@ -74,30 +77,51 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawSky();
-    drawBatches(packet_.opaque, opaqueOffsets_, false);
-    drawBatches(packet_.transparent, glassOffsets_, true);
+    drawBatches(packet_.opaque, opaqueRanges_, false);
+    drawBatches(packet_.transparent, glassRanges_, true);
     drawParticles();
     targets_.resolve();
     drawPost(width, height);
 
-    stats_.instances = int(packet_.instanceCount());
-    stats_.batches = int(packet_.opaque.size() + packet_.transparent.size());
+    for (const auto* ranges : {&opaqueRanges_, &glassRanges_})
+        for (const Range& r : *ranges) {
+            stats_.instances += r.count;
+            stats_.batches += r.count > 0 ? 1 : 0;
+        }
     stats_.shadowCascades = shadowKind_ > 0 ? cascades_.count : 0;
     if (auto* world = scene.findSystem<RenderWorld>())
         world->lastFrame = {stats_.drawCalls, stats_.instances, shadowKind_ > 0 ? cascades_.count : 0};
 }
 
-void GlRenderer::uploadInstances() {
-    staging_.clear();
-    auto append = [this](const std::vector<DrawBatch>& batches, std::vector<size_t>& offsets) {
-        offsets.clear();
-        for (auto& b : batches) {
-            offsets.push_back(staging_.size() * sizeof(InstanceData));
-            staging_.insert(staging_.end(), b.instances.begin(), b.instances.end());
+void GlRenderer::appendVisible(const std::vector<DrawBatch>& batches, const glm::mat4& viewProjection,
+                               bool shadowPass, std::vector<Range>& ranges) {
+    Frustum f = Frustum::fromMatrix(viewProjection);
+    ranges.assign(batches.size(), Range{});
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch& b = batches[i];
+        if (shadowPass && !b.castShadows) continue;
+        glm::vec4 sphere = meshes_->get(b.mesh).bounds;
+        ranges[i].offset = staging_.size() * sizeof(InstanceData);
+        for (const InstanceData& inst : b.instances) {
+            float s = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                                glm::length(glm::vec3(inst.model[2]))});
+            glm::vec3 centre = glm::vec3(inst.model * glm::vec4(glm::vec3(sphere), 1));
+            if (f.intersectsSphere(centre, sphere.w * s)) staging_.push_back(inst);
         }
-    };
-    append(packet_.opaque, opaqueOffsets_);
-    append(packet_.transparent, glassOffsets_);
+        ranges[i].count = GLsizei(staging_.size() - ranges[i].offset / sizeof(InstanceData));
+    }
+}
+
+void GlRenderer::uploadInstances() {
+    // Each pass gets its own culled copy of the instances it draws: shadow cascades near the camera see
+    // few objects, and the view skips what is behind it.
+    staging_.clear();
+    glm::mat4 viewProjection = packet_.projection * packet_.view;
+    appendVisible(packet_.opaque, viewProjection, false, opaqueRanges_);
+    appendVisible(packet_.transparent, viewProjection, false, glassRanges_);
+    for (int c = 0; c < cascades_.count; ++c)
+        appendVisible(packet_.opaque, cascades_.lightViewProjection[size_t(c)], true,
+                      shadowRanges_[size_t(c)]);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // Orphan last frame's storage so the driver need not wait for draws still reading it.
     GLsizeiptr bytes = GLsizeiptr(std::max<size_t>(staging_.size(), 1) * sizeof(InstanceData));
@@ -105,15 +129,12 @@ void GlRenderer::uploadInstances() {
     if (!staging_.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
 }
 
-void GlRenderer::drawInstanced(const DrawBatch& b, size_t offset) {
+void GlRenderer::drawInstanced(const DrawBatch& b, Range range) {
+    if (range.count == 0) return;
     const GpuMesh& m = meshes_->get(b.mesh);
     if (m.indexCount == 0) return;
-    meshes_->bind(m, offset);
-    GLsizei n = GLsizei(b.instances.size());
-    if (m.indexed)
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, n);
-    else
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.indexCount, n);
+    meshes_->bind(m, range.offset);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, range.count);
     ++stats_.drawCalls;
 }
 
@@ -129,7 +150,7 @@ void GlRenderer::drawShadows() {
         shadowMap_.beginLayer(c);
         shadow_.set("uLightViewProj", cascades_.lightViewProjection[size_t(c)]);
         for (size_t i = 0; i < packet_.opaque.size(); ++i)
-            if (packet_.opaque[i].castShadows) drawInstanced(packet_.opaque[i], opaqueOffsets_[i]);
+            drawInstanced(packet_.opaque[i], shadowRanges_[size_t(c)][i]);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -189,7 +210,7 @@ void GlRenderer::setLighting(GlShader& s) {
     }
 }
 
-void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::vector<size_t>& offsets,
+void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::vector<Range>& ranges,
                              bool glass) {
     if (batches.empty()) return;
     mesh_.use();
@@ -210,13 +231,15 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::v
     glActiveTexture(GL_TEXTURE0 + kUnitAlbedo);
     for (size_t i = 0; i < batches.size(); ++i) {
         const DrawBatch& b = batches[i];
+        if (ranges[i].count == 0) continue;
         GLuint tex = textures_.get(b.texture);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
         mesh_.set("uTextured", tex && !b.texture.empty() ? 1 : 0);
         mesh_.set("uTiling", b.tiling);
         mesh_.set("uSmoothness", b.smoothness);
         mesh_.set("uReceiveShadows", b.receiveShadows ? 1 : 0);
-        drawInstanced(b, offsets[i]);
+        mesh_.set("uFlat", meshes_->get(b.mesh).flat ? 1 : 0);
+        drawInstanced(b, ranges[i]);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/shadow_cascades.h"
 
+#include <array>
 #include <memory>
 
 namespace destruct::gl {
@@ -24,14 +25,20 @@ class GlRenderer {
     const Renderer::Stats& stats() const { return stats_; }
 
   private:
+    struct Range {
+        size_t offset = 0; ///< bytes into the instance buffer
+        GLsizei count = 0;
+    };
     void uploadInstances();
+    void appendVisible(const std::vector<DrawBatch>& batches, const glm::mat4& viewProjection,
+                       bool shadowPass, std::vector<Range>& ranges);
     void drawShadows();
     void drawSky();
     void setLighting(GlShader& s);
-    void drawBatches(const std::vector<DrawBatch>& batches, const std::vector<size_t>& offsets, bool glass);
+    void drawBatches(const std::vector<DrawBatch>& batches, const std::vector<Range>& ranges, bool glass);
     void drawParticles();
     void drawPost(int width, int height);
-    void drawInstanced(const DrawBatch& b, size_t offset);
+    void drawInstanced(const DrawBatch& b, Range range);
 
     GlShader mesh_, shadow_, sky_, blur_, composite_, particle_;
     GLuint instanceBuffer_ = 0, emptyVao_ = 0, particleVao_ = 0, particleBuffer_ = 0;
@@ -41,7 +48,8 @@ class GlRenderer {
     FrameTargets targets_;
     FramePacket packet_;
     ShadowCascades cascades_;
-    std::vector<size_t> opaqueOffsets_, glassOffsets_;
+    std::vector<Range> opaqueRanges_, glassRanges_;
+    std::array<std::vector<Range>, kMaxShadowCascades> shadowRanges_;
     std::vector<InstanceData> staging_;
     Renderer::Stats stats_;
     int shadowKind_ = 0;

@@ -1,8 +1,10 @@
-// Uploading meshes: indexed with their own normals, or split into flat-shaded triangles without them.
+// Uploading meshes as indexed vertex arrays, with their normals or flagged to be shaded flat.
 #include "platform/render/gl/gpu_mesh_cache.h"
 
 #include "platform/render/frame_packet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,16 +23,15 @@ void freeMesh(GpuMesh& m) {
     if (m.indexBuffer) glDeleteBuffers(1, &m.indexBuffer);
 }
 
-std::vector<Vertex> flatVertices(const MeshData& d) {
-    std::vector<Vertex> out;
-    out.reserve(d.indices.size());
-    for (size_t t = 0; t + 2 < d.indices.size(); t += 3) {
-        Vec3 a = d.vertices[d.indices[t]], b = d.vertices[d.indices[t + 1]], c = d.vertices[d.indices[t + 2]];
-        Vec3 n = cross(b - a, c - a).normalized();
-        for (Vec3 v : {a, b, c})
-            out.push_back({{v.x, v.y, v.z}, {n.x, n.y, n.z}});
-    }
-    return out;
+glm::vec4 boundingSphere(const MeshData& d) {
+    if (d.vertices.empty()) return glm::vec4(0);
+    Vec3 lo, hi;
+    d.bounds(lo, hi);
+    Vec3 c = (lo + hi) * 0.5f;
+    float r = 0;
+    for (Vec3 v : d.vertices)
+        r = std::max(r, (v - c).sqrLength());
+    return {c.x, c.y, c.z, std::sqrt(r)};
 }
 
 bool indicesValid(const MeshData& d) {
@@ -56,17 +57,18 @@ const GpuMesh& GpuMeshCache::get(const std::shared_ptr<const MeshData>& mesh) {
     GpuMesh m;
     m.source = mesh;
     const MeshData& d = *mesh;
+    m.bounds = boundingSphere(d);
     std::vector<Vertex> verts;
-    m.indexed = d.normals.size() == d.vertices.size() && indicesValid(d);
-    if (m.indexed) {
+    // Meshes without normals (fracture pieces) stay indexed with shared corners; the fragment shader
+    // finds each face's normal from the slope of its position, so no vertex is split per face.
+    m.flat = d.normals.size() != d.vertices.size();
+    bool usable = indicesValid(d);
+    if (usable) {
         for (size_t i = 0; i < d.vertices.size(); ++i) {
-            Vec3 p = d.vertices[i], n = d.normals[i];
+            Vec3 p = d.vertices[i], n = m.flat ? Vec3{} : d.normals[i];
             verts.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
         }
         m.indexCount = GLsizei(d.indices.size());
-    } else if (indicesValid(d)) {
-        verts = flatVertices(d);
-        m.indexCount = GLsizei(verts.size());
     }
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -78,7 +80,7 @@ const GpuMesh& GpuMeshCache::get(const std::shared_ptr<const MeshData>& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(3 * sizeof(float)));
-    if (m.indexed) {
+    if (usable) {
         glGenBuffers(1, &m.indexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)),

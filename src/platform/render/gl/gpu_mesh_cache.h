@@ -4,6 +4,7 @@
 #include "platform/core/mesh_data.h"
 
 #include <epoxy/gl.h>
+#include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
 
@@ -11,8 +12,9 @@ namespace destruct::gl {
 
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
-    GLsizei indexCount = 0;
-    bool indexed = false;
+    GLsizei indexCount = 0;       ///< 0 when the mesh's indices were unusable: nothing is drawn
+    bool flat = false;            ///< no normals of its own: the shader takes each face's from its slope
+    glm::vec4 bounds{0, 0, 0, 0}; ///< bounding sphere in the mesh's space: centre xyz, radius w
     std::weak_ptr<const MeshData> source;
 };
 

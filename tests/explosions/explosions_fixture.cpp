@@ -1,6 +1,9 @@
 // Explosions fixture implementation.
 #include "explosions/explosions_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace destruct::test {
 
 void ExplosionsTest::pace(float fixedStep, double frame, float scale) {
@@ -28,6 +31,15 @@ Explosion* ExplosionsTest::volume(Vec3 pos, float hit, float distance, float dur
     x->duration = duration;
     x->maxRadTime = maxRadTime;
     return x;
+}
+
+const Template& ExplosionsTest::shipped(const std::string& name) {
+    std::string path = std::string(DESTRUCT_SOURCE_DIR) + "/assets/templates/" + name + ".json";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    return templateFrom(name, text.str());
 }
 
 } // namespace destruct::test

@@ -15,6 +15,8 @@ class ExplosionsTest : public DestructionTest {
     Entity* ball(Vec3 pos, float mass = 1, bool gravity = false);
     /// A plain volume at `pos` with its parameters written after creation, as charges do.
     Explosion* volume(Vec3 pos, float hit, float distance, float duration, float maxRadTime = 0.1f);
+    /// Loads a template shipped in assets/templates ("hazards/tornado") into the global library.
+    const Template& shipped(const std::string& name);
     /// Runs frames until `done` holds (at most `limit` frames); false when it never did.
     template <class F> bool runUntil(F done, int limit = 600) {
         for (int i = 0; i < limit; ++i) {

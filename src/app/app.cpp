@@ -62,7 +62,7 @@ int runApp(const Options& o) {
         status = console.errorCount() > 0 ? 1 : 0;
     }
     if (o.headless) {
-        for (int i = 0; i < o.frames; ++i) director.frame();
+        for (int i = 0; i < o.frames && !director.quitRequested(); ++i) director.frame();
     } else if (o.execFile.empty() || !o.screenshot.empty()) {
         int windowStatus = runWindow(director, o, assetsDir(o));
         status = status ? status : windowStatus;

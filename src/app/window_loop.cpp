@@ -53,7 +53,7 @@ int runWindow(SceneDirector& director, const Options& o, const std::string& asse
         return takeScreenshot(director, *desktop, o);
     }
     // The director measures the real clock between frames unless --frame-dt fixed it.
-    while (desktop->pollEvents()) {
+    while (desktop->pollEvents() && !director.quitRequested()) {
         director.frame();
         desktop->draw();
         desktop->present();

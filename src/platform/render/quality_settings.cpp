@@ -13,13 +13,14 @@ using SR = ShadowResolution;
 using SP = ShadowProjection;
 
 std::array<QualityLevel, QualitySettings::kLevelCount> presets() {
-    // name, AA, texture halvings, shadows, resolution, projection, cascades, distance, upload ms, vsync
+    // name, AA, texture halvings, shadows, resolution, projection, cascades, distance, upload ms, vsync.
+    // Every shadow setup is one of the custom panel's shadow options, so a preset survives entering custom.
     return {{
         {"Very Low", 0, 1, SQ::Disable, SR::Low, SP::CloseFit, 0, 15, 1, 0},
         {"Low", 0, 0, SQ::HardOnly, SR::Low, SP::CloseFit, 0, 20, 2, 0},
         {"Medium", 0, 0, SQ::HardOnly, SR::Medium, SP::CloseFit, 2, 40, 2, 1},
         {"High", 2, 0, SQ::All, SR::High, SP::StableFit, 2, 70, 2, 1},
-        {"Very High", 4, 0, SQ::All, SR::High, SP::StableFit, 4, 100, 4, 1},
+        {"Very High", 4, 0, SQ::All, SR::High, SP::StableFit, 2, 100, 4, 1},
         {"Ultra", 8, 0, SQ::All, SR::VeryHigh, SP::StableFit, 4, 150, 4, 1},
         {"Custom", 2, 0, SQ::All, SR::High, SP::StableFit, 2, 70, 2, 1},
     }};

@@ -26,6 +26,11 @@ public:
     bool load(const std::string& name);
     /// Replaces the scene at the end of the current frame (scene loading by number).
     void requestLoad(int number);
+    /// Rebuilds the running scene at the end of the current frame.
+    void requestReload() { pendingLoad_ = sceneName_; }
+    /// Asks the process to end after the current frame; the window loop and headless runs stop there.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     Scene* scene() const { return scene_.get(); }
     const std::string& sceneName() const { return sceneName_; }
 
@@ -43,6 +48,7 @@ private:
     std::string pendingLoad_;
     double frameDelta_ = 1.0 / 60.0;
     bool haveLastFrame_ = false;
+    bool quitRequested_ = false;
     std::chrono::steady_clock::time_point lastFrame_;
     std::function<void(Scene&)> afterBuild_;
 };

@@ -56,10 +56,7 @@ btCollisionShape* makeCapsule(float radius, float height, int direction, Vec3 s)
 
 } // namespace
 
-struct ShapeFactory::Hull {
-    std::vector<btScalar> points; // x, y, z triples
-    float margin = 0;
-};
+static_assert(sizeof(btScalar) == sizeof(float), "hull points are kept as floats");
 
 struct ShapeFactory::TriangleMesh {
     std::shared_ptr<const MeshData> mesh;
@@ -88,10 +85,20 @@ std::shared_ptr<const ShapeFactory::Hull> ShapeFactory::hull(const std::string& 
         std::vector<btScalar> pts;
         for (Vec3 v : mesh->vertices)
             pts.insert(pts.end(), {v.x, v.y, v.z});
-        int n = int(mesh->vertices.size());
-        if (size_t(n) > kMaxHullVertices) {
+        btConvexHullComputer computer;
+        btScalar shrunk = computer.compute(pts.data(), 3 * sizeof(btScalar), int(mesh->vertices.size()),
+                                           kHullMargin, 0.25f);
+        if (shrunk >= 0 && computer.vertices.size() >= 4) {
+            pts.clear();
+            for (int i = 0; i < computer.vertices.size(); ++i) {
+                const btVector3& v = computer.vertices[i];
+                pts.insert(pts.end(), {v.x(), v.y(), v.z()});
+            }
+            h->margin = shrunk;
+        }
+        if (pts.size() / 3 > kMaxHullVertices) {
             // Support points in a fixed set of directions keep the outline with far fewer vertices.
-            btConvexHullShape dense(pts.data(), n, 3 * sizeof(btScalar));
+            btConvexHullShape dense(pts.data(), int(pts.size() / 3), 3 * sizeof(btScalar));
             dense.setMargin(0);
             btShapeHull reduced(&dense);
             reduced.buildHull(0);
@@ -100,17 +107,6 @@ std::shared_ptr<const ShapeFactory::Hull> ShapeFactory::hull(const std::string& 
                 const btVector3& v = reduced.getVertexPointer()[i];
                 pts.insert(pts.end(), {v.x(), v.y(), v.z()});
             }
-            n = reduced.numVertices();
-        }
-        btConvexHullComputer computer;
-        btScalar shrunk = computer.compute(pts.data(), 3 * sizeof(btScalar), n, kHullMargin, 0.25f);
-        if (shrunk >= 0 && computer.vertices.size() >= 4) {
-            pts.clear();
-            for (int i = 0; i < computer.vertices.size(); ++i) {
-                const btVector3& v = computer.vertices[i];
-                pts.insert(pts.end(), {v.x(), v.y(), v.z()});
-            }
-            h->margin = shrunk;
         }
         h->points = std::move(pts);
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class btCollisionShape;
 
@@ -35,8 +36,12 @@ class ShapeFactory {
     /// built is null, with one warning per cause.
     BuiltShape build(const ShapeDesc& desc, Vec3 scale, bool forBody);
 
-    /// Hull points of a mesh in its own space (x, y, z triples), at most 100 vertices; empty when unknown.
-    struct Hull;
+    /// A mesh's convex hull in its own space, shrunk by `margin` (given back as Bullet's collision margin).
+    struct Hull {
+        std::vector<float> points; ///< x, y, z triples; at most 100 vertices; empty for unknown meshes
+        float margin = 0;          ///< metres
+    };
+    /// The hull of a MeshLibrary mesh, computed once.
     std::shared_ptr<const Hull> hull(const std::string& mesh);
 
   private:

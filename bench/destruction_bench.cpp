@@ -1,0 +1,106 @@
+// Destruction figures: a 1,000-block tower broken in one frame, and a standing 2,000-block tower.
+#include "bench_report.h"
+
+#include "destruction/destructer.h"
+#include "game/content.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+#include "platform/store/pref_store.h"
+#include "settings/scenesettings.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace destruct::bench {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+struct TowerScene {
+    Scene scene;
+    scenesettings* ss = nullptr;
+    std::vector<Destructer*> blocks;
+
+    /// A square hollow tower of 1 m stone cubes on flat ground, `count` blocks, 10 a storey.
+    explicit TowerScene(int count) {
+        Scene::setCurrent(&scene);
+        ss = scene.createEntity("Settings")->add<scenesettings>();
+        ss->forceTimeChange = true;
+        ss->SetSpeed(1);
+        const Template* ground = TemplateLibrary::global().find("ground/flat");
+        const Template* cube = TemplateLibrary::global().find("blocks/stone_cube");
+        scene.instantiate(*ground, {}, Quat{});
+        const Vec3 ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 1},
+                             {3, 0, 2}, {2, 0, 2}, {1, 0, 2}, {0, 0, 2}, {0, 0, 1}};
+        for (int i = 0; i < count; ++i) {
+            Vec3 p = ring[i % 10] + Vec3{0, 10.5f + float(i / 10), 0};
+            blocks.push_back(scene.instantiate(*cube, p, Quat{})->get<Destructer>());
+        }
+    }
+    ~TowerScene() { Scene::setCurrent(nullptr); }
+};
+
+void brokenTower(int budget, float speedSetting) {
+    Random::global().seed(1);
+    TowerScene t(1000);
+    t.ss->type = 3;
+    t.ss->maxDebris = budget;
+    t.ss->SetSpeed(speedSetting);
+    t.scene.runFrame(1.0 / 60);
+    for (Destructer* d : t.blocks) d->Dead();
+    auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    int peak = 0;
+    while (t.scene.clock().time < 10.0 + 1.0 / 60 && frames < 200000) {
+        t.scene.runFrame(1.0 / 60);
+        peak = std::max(peak, t.scene.system<PhysicsWorld>().bodyCount());
+        ++frames;
+    }
+    double real = Seconds(std::chrono::steady_clock::now() - start).count();
+    std::printf("broken tower  budget %5d  time scale %.2f: %6d frames in %6.2f s = %7.1f frames/s, peak bodies %d\n",
+                budget, speedSetting * speedSetting, frames, real, frames / real, peak);
+}
+
+double standingTowerStepCost(bool sleeping) {
+    Random::global().seed(2);
+    TowerScene t(2000);
+    PhysicsWorld& world = t.scene.system<PhysicsWorld>();
+    world.setSleepingEnabled(sleeping);
+    for (int i = 0; i < 60 * 6; ++i) t.scene.runFrame(1.0 / 60); // past the welding window, settled
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 120; ++i) t.scene.runFrame(1.0 / 60);
+    double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / 120;
+    std::printf("standing tower, sleeping %s: %d of %d bodies asleep, %.2f ms a frame\n", sleeping ? "on " : "off",
+                world.sleepingBodyCount(), world.bodyCount(), perFrame * 1e3);
+    return perFrame;
+}
+
+void loadAssets() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    log::setQuiet(true);
+    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS)) std::printf("asset problem: %s\n", e.c_str());
+}
+
+const bool kReports = [] {
+    addReport("destruction-broken", [] {
+        loadAssets();
+        for (int budget : {200, 2000})
+            for (float s : {1.0f, 0.3f}) brokenTower(budget, s);
+    });
+    addReport("destruction-standing", [] {
+        loadAssets();
+        double awake = standingTowerStepCost(false);
+        double asleep = standingTowerStepCost(true);
+        std::printf("standing 2,000-block tower: asleep costs %.3f of awake (goal <= 0.2)\n", asleep / awake);
+    });
+    return true;
+}();
+
+} // namespace
+} // namespace destruct::bench

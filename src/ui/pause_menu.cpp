@@ -1,0 +1,332 @@
+// PauseMenu: its fields, the start-up pass, opening and closing, the pages and the menu's buttons.
+#include "ui/pause_menu.h"
+
+#include "controls/first_person_controller.h"
+#include "controls/look_rotator.h"
+#include "controls/mouse_look_rotator.h"
+#include "controls/move_joystick.h"
+#include "controls/widget_helpers.h"
+#include "maps/mapper.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/open_url.h"
+#include "platform/render/camera.h"
+#include "platform/render/quality_settings.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/director.h"
+#include "platform/scene/scene.h"
+#include "platform/store/pref_store.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/option_selector.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "settings/pref_keys.h"
+#include "settings/scenesettings.h"
+#include "ui/hud_controller.h"
+#include "ui/pause_menu_editor.h"
+#include "ui/pausepress.h"
+#include "weapons/slite.h"
+#include "weapons/weaponer.h"
+
+namespace destruct {
+
+DESTRUCT_REGISTER_COMPONENT(PauseMenu);
+
+namespace {
+
+constexpr int kMenuScene = 1;
+constexpr float kStoredVolumeDefault = 0.3f;
+
+void setSlider(const Ref<Slider>& s, float v) {
+    if (Slider* slider = s.get()) slider->setValueWithoutNotify(v);
+}
+
+SLite* launcherOn(const Ref<Entity>& gun) {
+    return gun ? gun->get<SLite>() : nullptr;
+}
+
+/// The ready-made walker whose head the rig is: it sits on the rig's parent.
+FirstPersonController* walkerOf(const Ref<Entity>& rig) {
+    Entity* parent = rig ? rig->transform().parent() : nullptr;
+    return parent ? parent->get<FirstPersonController>() : nullptr;
+}
+
+} // namespace
+
+void PauseMenu::visitFields(FieldVisitor& v) {
+    v.field("bld", bld);
+    v.field("controls", controls);
+    v.field("body", body);
+    v.field("cams", cams);
+    v.field("mapcam", mapcam);
+    v.field("Ms", Ms);
+    v.field("Player", Player);
+    v.field("help", help);
+    v.field("graph", graph);
+    v.field("game", game);
+    v.field("Prosettings", Prosettings);
+    v.field("gun", gun);
+    v.field("Sound", Sound);
+    v.field("deskquite", deskquite);
+    v.field("menuquite", menuquite);
+    v.field("pausepresser", pausepresser);
+    v.field("EVisTgl", EVisTgl);
+    v.field("CDmgTgl", CDmgTgl);
+    v.field("ExLightTgl", ExLightTgl);
+    v.field("addDebTgl", addDebTgl);
+    v.field("smokeTgl", smokeTgl);
+    v.field("velcroTgl", velcroTgl);
+    v.field("instantSpeedTgl", instantSpeedTgl);
+    v.field("InterpolationTgl", InterpolationTgl);
+    v.field("AOTgl", AOTgl);
+    v.field("vignetteTgl", vignetteTgl);
+    v.field("blurTgl", blurTgl);
+    v.field("hightFPSTgl", hightFPSTgl);
+    v.field("hudGS", hudGS);
+    v.field("GSsld", GSsld);
+    v.field("debsLvlSlid", debsLvlSlid);
+    v.field("debsLimSld", debsLimSld);
+    v.field("PQsld", PQsld);
+    v.field("GravitySld", GravitySld);
+    v.field("ScatSld", ScatSld);
+    v.field("SensSld", SensSld);
+    v.field("FOVsld", FOVsld);
+    v.field("gams", gams);
+    v.field("jostick", jostick);
+    v.field("jostickVarious", jostickVarious);
+    v.field("pausRot", pausRot);
+    v.field("jostTypeSel", jostTypeSel);
+    v.field("explPackSel", explPackSel);
+    v.field("drpdnQS", drpdnQS);
+    v.field("drpdnQS2", drpdnQS2);
+    v.field("drpdnAA", drpdnAA);
+    v.field("drpdnTQ", drpdnTQ);
+    v.field("drpdnSQ", drpdnSQ);
+    v.field("drpdnUTS", drpdnUTS);
+    v.field("drpdnSD", drpdnSD);
+    v.field("ambientOcclusion", ambientOcclusion);
+    v.field("vignette", vignette);
+    v.field("blurEffect", blurEffect);
+}
+
+void PauseMenu::update() {
+    if (AudioSource* music = Ms.get()) music->volume = scenesettings::MscV;
+}
+
+void PauseMenu::Begin() {
+    PM.reset(this);
+    MapFlowPauseMenu::link.set(*this, *this);
+    Weaponer::readGams = [] { return PM ? PM->gams : MapFlowPauseMenu::kDefaultGameSpeed; };
+    Weaponer::writeGams = [](float s) {
+        if (PM) PM->gams = s;
+    };
+    const PrefStore& p = PrefStore::current();
+    restoreSwitches();
+    SetJostType(p.getInt(prefkey::kJostType, 0));
+    setSlider(debsLvlSlid, float(p.getInt(prefkey::kType, 0)));
+    float quality = p.getFloat(prefkey::kFDT, 0.8f);
+    PhysQualSpeed(quality);
+    setSlider(PQsld, quality);
+    SetExplosionPack(p.getInt(prefkey::kExplosionPack, 0));
+    int limit = p.getInt(prefkey::kDebrisLimit, 200);
+    setSlider(debsLimSld, float(limit));
+    DebrisLimit(float(limit));
+    // Every scene starts without scatter, whatever was stored.
+    setSlider(ScatSld, 0);
+    Scatter(0);
+    AudioListener::volume = scenesettings::MastV;
+    if (AudioSource* music = Ms.get()) music->volume = scenesettings::MscV;
+    if (LookRotator* look = Player ? Player->get<LookRotator>() : nullptr) look->speed = scenesettings::sens;
+    GameSettings();
+    if (scenesettings* ss = scenesettings::SS.get()) gams = ss->getSliderRate();
+    setSlider(hudGS, gams);
+}
+
+void PauseMenu::restoreSwitches() {
+    struct Switch {
+        Ref<Toggle>& toggle;
+        const char* key;
+        bool onWhenPresent;
+        void (PauseMenu::*handler)(bool);
+    };
+    const Switch switches[] = {
+        {EVisTgl, prefkey::kNoVisExpl, false, &PauseMenu::ToggleVisExplosion},
+        {CDmgTgl, prefkey::kColDamage, true, &PauseMenu::ToggleCollisionDamage},
+        {ExLightTgl, prefkey::kNoLight, false, &PauseMenu::LightExpl},
+        {addDebTgl, prefkey::kNoAddDeb, false, &PauseMenu::AdditDeb},
+        {AOTgl, prefkey::kAO, true, &PauseMenu::AmbientOcclusion},
+        {vignetteTgl, prefkey::kNoVignette, false, &PauseMenu::Vignette},
+        {blurTgl, prefkey::kBlur, true, &PauseMenu::Blur},
+        {smokeTgl, prefkey::kNoSmoke, false, &PauseMenu::SmokeToggle},
+        {velcroTgl, prefkey::kNoVelcro, false, &PauseMenu::VelcroToggle},
+        {hightFPSTgl, prefkey::kHightFPS, true, &PauseMenu::HightFPS},
+        {instantSpeedTgl, prefkey::kInstantSpeedChange, true, &PauseMenu::InstantSpeedChange},
+        {InterpolationTgl, prefkey::kNoInterpolation, false, &PauseMenu::InterpolationToggle},
+    };
+    for (const Switch& s : switches) {
+        bool on = PrefStore::current().has(s.key) == s.onWhenPresent;
+        if (Toggle* t = s.toggle.get()) t->setIsOnWithoutNotify(on);
+        (this->*s.handler)(on);
+    }
+}
+
+Camera* PauseMenu::playerCamera() const {
+    Entity* rig = Player.get();
+    if (!rig) return nullptr;
+    if (Camera* c = rig->get<Camera>()) return c;
+    return rig->getInChildren<Camera>(true);
+}
+
+void PauseMenu::Pause() {
+    setShown(controls, false);
+    if (Player) pausRot = Player->transform().rotation();
+    if (Camera* c = mapcam.get()) c->setEnabled(false);
+    if (SLite* launcher = launcherOn(gun)) launcher->Antzoom();
+    scenesettings* ss = scenesettings::SS.get();
+    if (ss) gams = ss->getSliderRate();
+    setSlider(GSsld, gams);
+    setSlider(PQsld, scenesettings::FDT);
+    const PrefStore& p = PrefStore::current();
+    if (Sound.size() > 0) setSlider(Sound[0], p.getFloat(prefkey::kFXV, kStoredVolumeDefault));
+    if (Sound.size() > 1) setSlider(Sound[1], p.getFloat(prefkey::kMscV, kStoredVolumeDefault));
+    if (Camera* c = playerCamera()) scenesettings::FOV = c->fieldOfView;
+    setSlider(FOVsld, scenesettings::FOV);
+    setSlider(ScatSld, scenesettings::Scat);
+    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
+        scenesettings::sens = mouse->rotationSpeed;
+        mouse->rotationSpeed = 0;
+    } else if (FirstPersonController* walker = walkerOf(Player)) {
+        scenesettings::sens = walker->horizontalSensitivity;
+    }
+    setSlider(SensSld, scenesettings::sens);
+    setShown(gun, false);
+    if (Dropdown* d = drpdnQS.get()) d->setValueWithoutNotify(QualitySettings::qualityLevel());
+    if (ss) ss->SetSpeed(0);
+    setShown(Prosettings, false);
+    GameSettings();
+}
+
+void PauseMenu::Contine() {
+    scenesettings* ss = scenesettings::SS.get();
+    if (ss) ss->LimitUpdate();
+    setSlider(hudGS, gams);
+    setShown(controls, true);
+    if (Camera* c = playerCamera()) c->fieldOfView = scenesettings::FOV;
+    if (Camera* c = mapcam.get()) c->setEnabled(true);
+    setShown(gun, true);
+    if (ss) ss->SetSpeed(gams);
+    if (Player) {
+        if (auto* look = Player->get<LookRotator>()) look->speed = scenesettings::sens;
+        // Opening took the mouse look's speed away; closing gives it back, or the look would stay dead.
+        if (auto* mouse = Player->get<MouseLookRotator>()) mouse->rotationSpeed = scenesettings::sens;
+    }
+    PrefStore& p = PrefStore::current();
+    p.setInt(prefkey::kType, ss ? ss->type : 0);
+    p.setInt(prefkey::kExplosion, scenesettings::explosion);
+    p.setFloat(prefkey::kSens, scenesettings::sens);
+    p.setFloat(prefkey::kFOV, scenesettings::FOV);
+    p.setFloat(prefkey::kScat, scenesettings::Scat);
+    entity().setActive(false);
+    if (HUDController* hud = HUDController::HUD.get()) hud->PauseTime(hud->paused);
+}
+
+void PauseMenu::Contin() {
+    Pausepress* pp = pausepresser ? pausepresser->get<Pausepress>() : nullptr;
+    if (!pp) return Contine();
+    pp->Cont();
+    pp->paused = false;
+}
+
+void PauseMenu::hidePages() {
+    setShown(Prosettings, false);
+    setShown(graph, false);
+    setShown(game, false);
+    setShown(help, false);
+}
+
+void PauseMenu::GameSettings() {
+    hidePages();
+    setShown(game, true);
+}
+
+void PauseMenu::Help() {
+    hidePages();
+    setShown(help, true);
+}
+
+void PauseMenu::Maps() {
+    hidePages();
+    Contine();
+    if (!bld) {
+        Mapper* mapper = Player ? Player->get<Mapper>() : nullptr;
+        if (!mapper) mapper = Mapper::M.get();
+        if (mapper) mapper->MapViewer();
+        return;
+    }
+    if (PauseMenuEditor* editor = PauseMenuEditor::link.get()) editor->BuildStart();
+    if (Player) Player->transform().setRotation(pausRot);
+}
+
+void PauseMenu::Weaponry() {
+    hidePages();
+    Contine();
+    Weaponer* weapons = Player ? Player->get<Weaponer>() : nullptr;
+    if (!weapons) weapons = Weaponer::W.get();
+    if (weapons) weapons->Changer();
+}
+
+void PauseMenu::confdesk() {
+    setShown(menuquite, false);
+    setShown(deskquite, true);
+}
+
+void PauseMenu::cancle() {
+    setShown(deskquite, false);
+    setShown(menuquite, false);
+}
+
+void PauseMenu::confmenu() {
+    // The desktop cursor is never captured by this game, so there is no cursor to release here.
+    if (!bld) {
+        if (Scene* s = scene()) s->clock().timeScale = 1;
+        setShown(deskquite, false);
+        setShown(menuquite, true);
+        return;
+    }
+    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(1);
+    if (Scene* s = scene()) s->clock().timeScale = 1;
+    setShown(body, false);
+    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
+        mouse->rotationSpeed = scenesettings::sens;
+    } else if (FirstPersonController* walker = walkerOf(Player)) {
+        walker->horizontalSensitivity = scenesettings::sens;
+        walker->verticalSensitivity = scenesettings::sens;
+    }
+    if (Entity* parent = transform().parent())
+        if (auto* pp = parent->get<Pausepress>()) pp->paused = false;
+    setShown(gun, true);
+    entity().setActive(false);
+}
+
+void PauseMenu::desk() {
+    SceneDirector::instance().requestQuit();
+}
+
+void PauseMenu::menu() {
+    SceneDirector::instance().requestLoad(kMenuScene);
+}
+
+void PauseMenu::ReScene() {
+    SceneDirector::instance().requestReload();
+}
+
+std::string PauseMenu::gamePageAddress() {
+    std::string stored = PrefStore::current().getString(prefkey::kGamePage, "");
+    return stored.empty() ? kDefaultGamePage : stored;
+}
+
+void PauseMenu::GamePage() {
+    openUrl(gamePageAddress());
+}
+
+} // namespace destruct

@@ -1,6 +1,7 @@
 // Content loading and checking.
 #include "game/content.h"
 
+#include "maps/map_catalogue.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/mesh_data.h"
 #include "platform/render/material_library.h"
@@ -19,15 +20,19 @@ std::vector<std::string> loadContent(const std::string& assetsDir) {
     append(errors, MeshLibrary::global().loadDirectory(assetsDir + "/meshes"));
     append(errors, MaterialLibrary::global().loadDirectory(assetsDir + "/materials"));
     append(errors, TemplateLibrary::global().loadDirectory(assetsDir + "/templates"));
+    append(errors, MapCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
     append(errors, AudioClipLibrary::global().loadDirectory(assetsDir + "/sounds"));
     return errors;
 }
 
 std::vector<std::string> checkContent(const std::string& assetsDir) {
     std::vector<std::string> errors = MeshLibrary::global().loadDirectory(assetsDir + "/meshes");
-    append(errors, MaterialLibrary().loadDirectory(assetsDir + "/materials"));
+    MaterialLibrary materials;
+    append(errors, materials.loadDirectory(assetsDir + "/materials"));
     TemplateLibrary scratch;
     append(errors, scratch.loadDirectory(assetsDir + "/templates"));
+    MapCatalogue maps;
+    append(errors, maps.load(assetsDir, scratch, materials));
     AudioClipLibrary clips;
     append(errors, clips.loadDirectory(assetsDir + "/sounds"));
     return errors;

@@ -1,0 +1,122 @@
+// The main game scene: settings, sun, environments, world bounds, the player rig with the map flow and
+// the launcher, the canvas with the viewer, the play bar, the touch controls and the weapon menu.
+#include "game/game_scene.h"
+
+#include "game/controls_rig.h"
+#include "game/map_viewer_ui.h"
+#include "game/weapon_menu_ui.h"
+#include "maps/map_catalogue.h"
+#include "maps/map_preview_camera.h"
+#include "maps/mapper.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material_library.h"
+#include "platform/render/render_world.h"
+#include "platform/scene/director.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "settings/scenesettings.h"
+#include "weapons/weaponer.h"
+
+namespace destruct {
+namespace {
+
+constexpr char kWorldBounds[] = "world/bounds";
+
+/// Clones a template where its own root says it stands; null (logged) when it is not loaded.
+Entity* placeTemplate(Scene& scene, const std::string& name) {
+    const Template* t = TemplateLibrary::global().find(name);
+    if (!t) {
+        log::error("game scene: template \"" + name + "\" is not loaded");
+        return nullptr;
+    }
+    const Transform& at = t->root().transform();
+    return scene.instantiate(*t, at.localPosition(), at.localRotation());
+}
+
+void buildSun(Scene& scene) {
+    Entity* sun = scene.createEntity("Sun");
+    sun->transform().setEulerAngles({50, -35, 0});
+    auto* light = sun->add<Light>();
+    light->color = {1, 0.96f, 0.88f, 1};
+    light->intensity = 1.05f;
+}
+
+/// One terrain a environment, only the first shown; the map flow switches them.
+void buildEnvironments(Scene& scene, Mapper& mapper, std::vector<std::string>& names) {
+    const auto& list = MapCatalogue::global().environments();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Entity* ground = placeTemplate(scene, list[i].terrain);
+        if (ground) ground->setActive(i == 0);
+        mapper.enviroments.push_back({list[i].skyBox, Ref<Entity>(ground)});
+        names.push_back(list[i].name);
+    }
+    if (!list.empty())
+        scene.system<RenderWorld>().settings.skybox = MaterialLibrary::global().find(list[0].skyBox);
+}
+
+Entity* buildRig(Scene& scene, Entity*& camera) {
+    Entity* rig = scene.createEntity("Player");
+    rig->setTag("Player");
+    rig->transform().setPositionAndRotation({GameStartPose::kX, GameStartPose::kY, GameStartPose::kZ},
+                                            Quat::euler(GameStartPose::kPitch, 0, 0));
+    camera = scene.createEntity("Main Camera", rig);
+    camera->setTag("MainCamera");
+    camera->add<Camera>()->fieldOfView = scenesettings::FOV;
+    camera->add<AudioListener>();
+    attachLauncher(scene, camera);
+    return rig;
+}
+
+Entity* buildCanvas(Scene& scene) {
+    Entity* canvas = scene.createEntity("Canvas");
+    canvas->add<Canvas>();
+    canvas->add<RectTransform>()->stretchToParent();
+    return canvas;
+}
+
+void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
+    Entity* preview = scene.createEntity("Preview Camera");
+    preview->add<Camera>()->fieldOfView = 55;
+    preview->add<MapPreviewCamera>()->playerCamera = playerCamera->get<Camera>();
+    preview->setActive(false);
+    mapper.previewCam = preview;
+}
+
+} // namespace
+
+void buildGameScene(Scene& scene) {
+    scene.beginBuild();
+    scene.createEntity("Settings")->add<scenesettings>();
+    buildSun(scene);
+    placeTemplate(scene, kWorldBounds);
+    Entity* camera = nullptr;
+    Entity* rig = buildRig(scene, camera);
+    auto* mapper = rig->add<Mapper>();
+    mapper->mappacks = MapCatalogue::global().packs();
+    std::vector<std::string> environmentNames;
+    buildEnvironments(scene, *mapper, environmentNames);
+    buildPreviewCamera(scene, *mapper, camera);
+
+    Entity* canvas = buildCanvas(scene);
+    mapper->playercontrols = buildControlsRig(scene, rig, canvas);
+    buildPlayBar(scene, canvas, *mapper);
+    buildWeaponMenu(scene, canvas, rig);
+    if (auto* weapons = rig->get<Weaponer>()) mapper->guncontrols = weapons->menubat;
+    buildMapViewer(scene, canvas, *mapper, environmentNames);
+    // The level editor (`Builder`) and the HUD (`HUDController`) join the rig here with their own builders.
+    scene.endBuild();
+}
+
+namespace {
+const bool kRegistered = [] {
+    SceneDirector::registerScene("game", 0, buildGameScene);
+    return true;
+}();
+} // namespace
+
+} // namespace destruct

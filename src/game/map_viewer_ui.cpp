@@ -1,0 +1,125 @@
+// The map viewer's widgets and the in-play bar, bound to the map flow.
+#include "game/map_viewer_ui.h"
+
+#include "maps/mapper.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+#include <functional>
+
+namespace destruct {
+namespace {
+
+constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
+constexpr Color kPlay{0.2f, 0.75f, 0.35f, 1};
+constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.75f};
+constexpr Color kWhite{1, 1, 1, 1};
+
+/// A widget with a point anchor: `position` is its centre's offset from the anchor, in canvas units.
+Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    Entity* e = scene.createEntity(name, parent);
+    auto* rt = e->add<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return e;
+}
+
+Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize) {
+    Entity* e = scene.createEntity("Label", parent);
+    e->add<RectTransform>()->stretchToParent();
+    auto* t = e->add<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->fontStyle = FontStyle::Bold;
+    t->alignment = TextAlignment::MiddleCenter;
+    t->color = kWhite;
+    t->raycastTarget = false;
+    return t;
+}
+
+/// A button whose click calls `action` on the mapper while it lives.
+Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& text, Color color, Mapper& mapper,
+                  std::function<void(Mapper&)> action) {
+    Entity* e = widget(scene, name, parent, anchor, position, size);
+    e->add<Image>()->color = color;
+    label(scene, e, text, size.y >= 100 ? 52 : 36);
+    Ref<Mapper> m(&mapper);
+    e->add<Button>()->onClick.addListener(mapper, [m, action] {
+        if (Mapper* live = m.get()) action(*live);
+    });
+    return e;
+}
+
+void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
+    Entity* bar = widget(scene, "Packs", root, {0.5f, 1}, {0, -80}, {1800, 100});
+    int count = static_cast<int>(mapper.mappacks.size());
+    constexpr float kWidth = 300, kGap = 20;
+    float first = -(static_cast<float>(count) - 1) * (kWidth + kGap) / 2;
+    for (int i = 0; i < count; ++i) {
+        float x = first + static_cast<float>(i) * (kWidth + kGap);
+        mapButton(scene, "Pack" + std::to_string(i), bar, {0.5f, 0.5f}, {x, 0}, {kWidth, 90},
+                  mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
+                  [i](Mapper& m) { m.SwitchPack(i); });
+    }
+}
+
+Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
+                                 const std::vector<std::string>& names) {
+    label(scene, widget(scene, "EnvironmentCaption", root, {1, 1}, {-230, -160}, {380, 50}), "Environment",
+          32);
+    Entity* box = widget(scene, "Environment", root, {1, 1}, {-230, -220}, {380, 70});
+    auto* dd = box->add<Dropdown>();
+    dd->setOptions(names);
+    Ref<Mapper> m(&mapper);
+    dd->onValueChanged.addListener(mapper, [m](int i) {
+        if (Mapper* live = m.get()) live->SetTerrainTo(i);
+    });
+    return dd;
+}
+
+} // namespace
+
+Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
+                       const std::vector<std::string>& environmentNames) {
+    Entity* root = scene.createEntity("MapViewer", canvas);
+    root->add<RectTransform>()->stretchToParent();
+    buildPackButtons(scene, root, mapper);
+    mapButton(scene, "Previous", root, {0, 0.5f}, {110, 0}, {150, 220}, "<", kButton, mapper,
+              [](Mapper& m) { m.MapSwitch(false); });
+    mapButton(scene, "Next", root, {1, 0.5f}, {-110, 0}, {150, 220}, ">", kButton, mapper,
+              [](Mapper& m) { m.MapSwitch(true); });
+    mapButton(scene, "Play", root, {0.5f, 0}, {0, 110}, {440, 130}, "Play", kPlay, mapper,
+              [](Mapper& m) { m.Play(); });
+    Entity* back = mapButton(scene, "Back", root, {0.5f, 0}, {-450, 110}, {320, 110}, "Back", kButton, mapper,
+                             [](Mapper& m) { m.Back(); });
+    Entity* number = widget(scene, "MapNumber", root, {0.5f, 0}, {0, 240}, {320, 80});
+    number->add<Image>()->color = kPanel;
+    Text* numberText = label(scene, number, "1/1", 44);
+    Dropdown* environments = buildEnvironmentChoice(scene, root, mapper, environmentNames);
+
+    mapper.MapUI = root;
+    mapper.backBut = back;
+    mapper.mapT = numberText;
+    mapper.terrainTypeDD = environments;
+    root->setActive(false);
+    return root;
+}
+
+Entity* buildPlayBar(Scene& scene, Entity* canvas, Mapper& mapper) {
+    // Beside the weapon bar's own button in the top right corner.
+    Entity* bar = widget(scene, "PlayBar", canvas, {1, 1}, {-570, -60}, {540, 100});
+    mapButton(scene, "Restart", bar, {0.5f, 0.5f}, {-135, 0}, {250, 90}, "Restart", kButton, mapper,
+              [](Mapper& m) { m.RestartCurrentMap(); });
+    mapButton(scene, "Maps", bar, {0.5f, 0.5f}, {135, 0}, {250, 90}, "Maps", kButton, mapper,
+              [](Mapper& m) { m.MapViewer(); });
+    mapper.menubat = bar;
+    return bar;
+}
+
+} // namespace destruct

@@ -1,0 +1,30 @@
+// MapPreviewCamera: the map viewer's camera, circling the preview while the player's camera rests.
+#pragma once
+
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+
+namespace destruct {
+
+/// On the preview camera entity: while it is active the player's camera is switched off and this one
+/// circles `centre` at `distance` and `height`, looking at it; on hiding the player's camera comes back.
+class MapPreviewCamera : public Component {
+    DESTRUCT_COMPONENT(MapPreviewCamera)
+  public:
+    Ref<Camera> playerCamera;    ///< the camera drawn in play
+    Vec3 centre{0, 16, 0};       ///< point looked at, m
+    float distance = 34;         ///< horizontal distance from the centre, m
+    float height = 12;           ///< height above the centre, m
+    float degreesPerSecond = 10; ///< turning speed in real time, so a stopped clock still turns it
+    float angle = 200;           ///< current bearing around the centre, degrees
+
+    void visitFields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+  private:
+    void place();
+};
+
+} // namespace destruct

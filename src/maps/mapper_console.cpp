@@ -1,0 +1,53 @@
+// The console owner "Mapper": its operations and live state.
+#include "maps/mapper.h"
+
+#include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
+
+namespace destruct {
+namespace {
+
+nlohmann::json entityId(const Ref<Entity>& e) {
+    return e ? nlohmann::json(e->id()) : nlohmann::json();
+}
+
+const bool kConsole = [] {
+    Reflection::owner("Mapper", Mapper::kTypeName, [] { return static_cast<Component*>(Mapper::M.get()); });
+    TypeReflection& t = Reflection::type(Mapper::kTypeName);
+    t.methods["MapViewer"] = bindMethod(&Mapper::MapViewer);
+    t.methods["MapSwitch"] = bindMethod(&Mapper::MapSwitch);
+    t.methods["SwitchPack"] = bindMethod(&Mapper::SwitchPack);
+    t.methods["Play"] = bindMethod(&Mapper::Play);
+    t.methods["Back"] = bindMethod(&Mapper::Back);
+    t.methods["BuildMod"] = bindMethod(&Mapper::BuildMod);
+    t.methods["RestartCurrentMap"] = bindMethod(&Mapper::RestartCurrentMap);
+    t.methods["PausePress"] = bindMethod(&Mapper::PausePress);
+    t.methods["SetTerrainTo"] = bindMethod(&Mapper::SetTerrainTo);
+    t.methods["getCurrentTerrainID"] = bindMethod(&Mapper::getCurrentTerrainID);
+    t.methods["Deactivate"] = bindMethod(&Mapper::Deactivate);
+    t.methods["GoScene"] = bindMethod(&Mapper::GoScene);
+    t.methods["Starter"] =
+        detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->Starter()); });
+    t.methods["PhysicsLower"] =
+        detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->PhysicsLower()); });
+    t.properties["gams"] = [](Component*) { return nlohmann::json(Mapper::gams()); };
+    t.properties["cmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->cmap); };
+    t.properties["lastmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->lastmap); };
+    t.properties["packCount"] = [](Component* c) {
+        return nlohmann::json(static_cast<Mapper*>(c)->mappacks.size());
+    };
+    t.properties["mapCounts"] = [](Component* c) {
+        nlohmann::json counts = nlohmann::json::array();
+        for (auto& p : static_cast<Mapper*>(c)->mappacks)
+            counts.push_back(p.maps.size());
+        return counts;
+    };
+    t.properties["mapName"] = [](Component* c) {
+        auto* m = static_cast<Mapper*>(c);
+        return m->cmap ? nlohmann::json(m->cmap->name()) : nlohmann::json();
+    };
+    return true;
+}();
+
+} // namespace
+} // namespace destruct

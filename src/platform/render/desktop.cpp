@@ -1,13 +1,18 @@
 // The desktop front end: event pump, drawing order, presenting and frame pacing.
 #include "platform/render/desktop.h"
 
+#include "platform/render/console_overlay.h"
 #include "platform/render/desktop_input.h"
+#include "platform/render/imgui_layer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/widget_painter.h"
 #include "platform/scene/director.h"
 #include "platform/ui/screen.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace destruct {
@@ -19,10 +24,30 @@ double nowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool isPointerEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct Desktop::Overlays {
+    Overlays(Window& w, SceneDirector& d) : imgui(w), painter({imgui.regular(), imgui.bold()}), console(d) {}
+    ImGuiLayer imgui;
+    WidgetPainter painter;
+    ConsoleOverlay console;
     DesktopInput input;
+    bool swallowGrave = false; // the back-quote that opened or closed the console also types itself
 };
 
 Desktop::Desktop(SceneDirector& director, const DesktopOptions& options)
@@ -42,7 +67,7 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
     if (!d->window_) return nullptr;
     d->renderer_ = Renderer::create(options.assetsDir + "/shaders", error);
     if (!d->renderer_) return nullptr;
-    d->overlays_ = std::make_unique<Overlays>();
+    d->overlays_ = std::make_unique<Overlays>(*d->window_, director);
     QualitySettings::setDisplayRefreshRate(d->window_->refreshRate());
     Screen::setSize(d->window_->pixelWidth(), d->window_->pixelHeight());
     d->lastPresent_ = nowSeconds();
@@ -51,22 +76,39 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
 
 bool Desktop::pollEvents() {
     Scene* scene = director_.scene();
-    DesktopInput& input = overlays_->input;
-    input.setWindowSize(window_->pointWidth(), window_->pointHeight(), window_->pixelWidth(),
-                        window_->pixelHeight());
+    Overlays& o = *overlays_;
+    int pw = window_->pixelWidth(), ph = window_->pixelHeight();
+    o.input.setWindowSize(window_->pointWidth(), window_->pointHeight(), pw, ph);
+    float pixelsPerPoint = float(pw) / float(std::max(window_->pointWidth(), 1));
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
             window_->toggleFullscreen();
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && scene)
-            input.releaseAll(*scene);
-        if (scene) input.handle(e, *scene, true, true);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_GRAVE) {
+            o.console.toggle();
+            o.swallowGrave = true;
+            continue;
+        }
+        if (e.type == SDL_TEXTINPUT && o.swallowGrave && std::string(e.text.text) == "`") {
+            o.swallowGrave = false;
+            continue;
+        }
+        o.imgui.processEvent(e);
+        if (!scene) continue;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            o.input.releaseAll(*scene);
+        // The console window comes first, then widget-owned input, then the game.
+        bool pointerFree = !o.imgui.wantsMouse(), keysFree = !o.imgui.wantsKeyboard();
+        WidgetPainter::Left left;
+        if (isPointerEvent(e) ? pointerFree : keysFree)
+            left = o.painter.handle(e, *scene, pixelsPerPoint, pw, ph);
+        o.input.handle(e, *scene, pointerFree && left.pointer, keysFree && left.keys);
     }
     Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     QualitySettings::setDisplayRefreshRate(window_->refreshRate());
-    if (scene) input.applyAxes(*scene);
+    if (director_.scene()) o.input.applyAxes(*director_.scene());
     return open;
 }
 
@@ -74,6 +116,11 @@ void Desktop::draw() {
     Scene* scene = director_.scene();
     int w = window_->pixelWidth(), h = window_->pixelHeight();
     if (scene) renderer_->render(*scene, w, h);
+    Overlays& o = *overlays_;
+    o.imgui.beginFrame();
+    if (scene) o.painter.draw(*scene, *o.imgui.backgroundDrawList(), h, nowSeconds());
+    o.console.draw();
+    o.imgui.endFrame();
 }
 
 std::vector<uint8_t> Desktop::readPixels(int& width, int& height) const {

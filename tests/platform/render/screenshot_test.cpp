@@ -41,16 +41,16 @@ Rgb at(const DecodedImage& img, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-/// Share of pixels in a band of rows that satisfy `test`.
-template <class F> double share(const DecodedImage& img, int y0, int y1, F test) {
+/// Share of pixels in rows y0..y1 and columns x0..x1 (all columns by default) that satisfy `test`.
+template <class F> double share(const DecodedImage& img, int y0, int y1, F test, int x0 = 0, int x1 = -1) {
     int hits = 0, all = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < img.width; ++x, ++all)
+        for (int x = x0; x < (x1 < 0 ? img.width : x1); ++x, ++all)
             hits += test(at(img, x, y)) ? 1 : 0;
     return all ? double(hits) / all : 0;
 }
 
-TEST(Screenshot, TheDemoYardShowsSkyGroundAndBlocks) {
+TEST(Screenshot, TheDemoYardShowsSkyGroundBlocksAndWidgets) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::string dir = makeTempDir(), png = dir + "/shot.png";
     ASSERT_EQ(shoot(dir, "echo ready", png, "640x360"), 0) << "see " << dir << "/out.txt";
@@ -70,9 +70,17 @@ TEST(Screenshot, TheDemoYardShowsSkyGroundAndBlocks) {
     auto sky = [](Rgb c) { return c.b > c.r + 15 && c.b >= c.g && c.b > 90; };
     auto grass = [](Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; };
     auto brick = [](Rgb c) { return c.r > c.g + 35 && c.r > c.b + 35; };
-    EXPECT_GT(share(img, 0, 60, sky), 0.8) << "the top rows are sky";
+    EXPECT_GT(share(img, 0, 60, sky, 200), 0.8) << "the top rows are sky (right of the panel)";
     EXPECT_GT(share(img, 300, 360, grass), 0.8) << "the bottom rows are ground";
-    EXPECT_GT(share(img, 120, 210, brick), 0.02) << "the brick wall stands in the middle";
+    EXPECT_GT(share(img, 120, 210, brick, 200), 0.02) << "the brick wall stands in the middle";
+
+    // The demo's panel: a dark translucent box at the top left with white text and a red button.
+    auto panel = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 110; };
+    auto white = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 100; };
+    EXPECT_GT(share(img, 12, 100, panel, 12, 180), 0.4) << "the panel is drawn";
+    EXPECT_GT(share(img, 12, 30, white, 12, 180), 0.05) << "its title is drawn";
+    EXPECT_GT(share(img, 80, 100, red, 12, 180), 0.2) << "its button is drawn";
 }
 
 } // namespace

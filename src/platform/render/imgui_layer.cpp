@@ -1,0 +1,90 @@
+// ImGui set-up on SDL2 and OpenGL 3, fonts, and per-frame coordinates in pixels.
+#include "platform/render/imgui_layer.h"
+
+#include "platform/core/log.h"
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <cfloat>
+#include <filesystem>
+#include <imgui.h>
+
+namespace destruct {
+
+namespace {
+
+constexpr float kFontPixels = 40; // widget text is scaled from this size: sharp up to ~50 px
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+ImFont* loadFont(const char* file) {
+    std::string path = std::string(kFontDir) + file;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        log::warn("font " + path + " is missing (install fonts-dejavu-core); using ImGui's own");
+        return nullptr;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    return io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, &cfg, io.Fonts->GetGlyphRangesCyrillic());
+}
+
+} // namespace
+
+ImGuiLayer::ImGuiLayer(Window& window) : window_(window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini in the player's working directory
+    ImGui::StyleColorsDark();
+    regular_ = loadFont("DejaVuSans.ttf");
+    bold_ = loadFont("DejaVuSans-Bold.ttf");
+    if (!regular_) io.Fonts->AddFontDefault();
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+ImGuiLayer::~ImGuiLayer() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void ImGuiLayer::processEvent(const SDL_Event& e) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+}
+
+void ImGuiLayer::beginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The back end works in window points; widgets are laid out in pixels, so ImGui works in pixels too.
+    ImGuiIO& io = ImGui::GetIO();
+    float sx = float(window_.pixelWidth()) / float(std::max(window_.pointWidth(), 1));
+    float sy = float(window_.pixelHeight()) / float(std::max(window_.pointHeight(), 1));
+    io.DisplaySize = ImVec2(float(window_.pixelWidth()), float(window_.pixelHeight()));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * sx, io.MousePos.y * sy);
+    // The console reads at a comfortable size whatever the base font size is.
+    io.FontGlobalScale = std::max(0.5f, float(window_.pixelHeight()) / 1080.0f) * 22.0f / kFontPixels;
+    ImGui::NewFrame();
+}
+
+void ImGuiLayer::endFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool ImGuiLayer::wantsMouse() const {
+    return ImGui::GetIO().WantCaptureMouse;
+}
+bool ImGuiLayer::wantsKeyboard() const {
+    return ImGui::GetIO().WantCaptureKeyboard;
+}
+ImDrawList* ImGuiLayer::backgroundDrawList() const {
+    return ImGui::GetBackgroundDrawList();
+}
+
+} // namespace destruct

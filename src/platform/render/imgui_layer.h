@@ -1,0 +1,42 @@
+// ImGuiLayer: Dear ImGui over the window's GL context, in window pixels, with the game's two fonts.
+#pragma once
+
+union SDL_Event;
+struct ImFont;
+struct ImDrawList;
+
+namespace destruct {
+
+class Window;
+
+/// One per window; the window and its GL context must outlive it.
+class ImGuiLayer {
+  public:
+    /// Starts ImGui on the window with DejaVu Sans (regular and bold) from the system font path.
+    explicit ImGuiLayer(Window& window);
+    ~ImGuiLayer();
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    void processEvent(const SDL_Event& e);
+    /// Starts a frame whose coordinates are window pixels (origin top left).
+    void beginFrame();
+    /// Draws everything queued this frame into the window's framebuffer.
+    void endFrame();
+
+    /// True while an ImGui window (the console) wants the mouse or the keyboard.
+    bool wantsMouse() const;
+    bool wantsKeyboard() const;
+    /// Drawn under every ImGui window; valid between beginFrame and endFrame.
+    ImDrawList* backgroundDrawList() const;
+    /// Null when the font file is missing (ImGui's own font stands in).
+    ImFont* regular() const { return regular_; }
+    ImFont* bold() const { return bold_; }
+
+  private:
+    Window& window_;
+    ImFont* regular_ = nullptr;
+    ImFont* bold_ = nullptr;
+};
+
+} // namespace destruct

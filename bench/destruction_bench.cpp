@@ -25,7 +25,7 @@ struct TowerScene {
     scenesettings* ss = nullptr;
     std::vector<Destructer*> blocks;
 
-    /// A square hollow tower of 1 m stone cubes on flat ground, `count` blocks, 10 a storey.
+    /// A solid square tower of 1 m stone cubes on flat ground, `count` blocks, 100 a storey.
     explicit TowerScene(int count) {
         Scene::setCurrent(&scene);
         ss = scene.createEntity("Settings")->add<scenesettings>();
@@ -34,10 +34,8 @@ struct TowerScene {
         const Template* ground = TemplateLibrary::global().find("ground/flat");
         const Template* cube = TemplateLibrary::global().find("blocks/stone_cube");
         scene.instantiate(*ground, {}, Quat{});
-        const Vec3 ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 1},
-                             {3, 0, 2}, {2, 0, 2}, {1, 0, 2}, {0, 0, 2}, {0, 0, 1}};
         for (int i = 0; i < count; ++i) {
-            Vec3 p = ring[i % 10] + Vec3{0, 10.5f + float(i / 10), 0};
+            Vec3 p{float(i % 10), 10.5f + float(i / 100), float(i / 10 % 10)};
             blocks.push_back(scene.instantiate(*cube, p, Quat{})->get<Destructer>());
         }
     }

@@ -20,6 +20,17 @@ const ObjectRef* refOf(const btCollisionObject* o) {
     return static_cast<const ObjectRef*>(o->getUserPointer());
 }
 
+/// The collider id of one side; most objects stand for one collider and answer without a look-up.
+int idOf(const WorldState& w, const ObjectRef& ref, const btCollisionObject* o, int childIndex,
+         ColliderRecord*& rec) {
+    if (ref.solo) {
+        rec = ref.solo;
+        return ref.soloId;
+    }
+    rec = w.colliderOf(o, childIndex);
+    return rec ? rec->id : 0;
+}
+
 ContactSide sideOf(const ObjectRef& ref, ColliderRecord& c) {
     ContactSide s;
     s.collider = c.collider;
@@ -39,10 +50,9 @@ bool overlaps(const btPersistentManifold& m) {
 } // namespace
 
 void ContactTracker::scan(WorldState& w, StepEvents& out) {
-    nextTouching_.clear();
-    nextOverlapping_.clear();
-    std::vector<uint64_t> begun;
     btDispatcher& d = *w.dispatcher;
+    nextTouching_.reset(touching_.size() + 64);
+    nextOverlapping_.clear();
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0) continue;
@@ -50,18 +60,17 @@ void ContactTracker::scan(WorldState& w, StepEvents& out) {
         const ObjectRef* r1 = refOf(m.getBody1());
         if (!r0 || !r1) continue;
         const btManifoldPoint& first = m.getContactPoint(0);
-        ColliderRecord* c0 = w.colliderOf(m.getBody0(), first.m_index0);
-        ColliderRecord* c1 = w.colliderOf(m.getBody1(), first.m_index1);
-        if (!c0 || !c1 || !c0->collider || !c1->collider) continue;
-        uint64_t key = pairKey(c0->id, c1->id);
+        ColliderRecord *c0 = nullptr, *c1 = nullptr;
+        int id0 = idOf(w, *r0, m.getBody0(), first.m_index0, c0);
+        int id1 = idOf(w, *r1, m.getBody1(), first.m_index1, c1);
+        if (id0 == 0 || id1 == 0) continue;
+        uint64_t key = pairKey(id0, id1);
         if (r0->kind == ObjectKind::Trigger || r1->kind == ObjectKind::Trigger) {
-            if (overlaps(m)) nextOverlapping_.push_back({key, c0->collider, c1->collider});
+            if (c0->collider && c1->collider && overlaps(m))
+                nextOverlapping_.push_back({key, c0->collider, c1->collider});
             continue;
         }
-        nextTouching_.push_back(key);
-        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
-        if (std::find(begun.begin(), begun.end(), key) != begun.end()) continue;
-        begun.push_back(key);
+        if (!nextTouching_.insert(key) || touching_.contains(key) || !c0->collider || !c1->collider) continue;
         ContactBegin ev;
         ev.a = sideOf(*r0, *c0);
         ev.b = sideOf(*r1, *c1);
@@ -75,8 +84,6 @@ void ContactTracker::scan(WorldState& w, StepEvents& out) {
         ev.point = fromBt(point / btScalar(m.getNumContacts()));
         out.contacts.push_back(ev);
     }
-    std::sort(nextTouching_.begin(), nextTouching_.end());
-    nextTouching_.erase(std::unique(nextTouching_.begin(), nextTouching_.end()), nextTouching_.end());
     touching_.swap(nextTouching_);
 
     auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/physics/pair_key_set.h"
 
 #include <cstdint>
 #include <vector>
@@ -69,9 +70,9 @@ class ContactTracker {
         Collider* a;
         Collider* b;
     };
-    std::vector<uint64_t> touching_;       // sorted keys
+    PairKeySet touching_; // solid pairs touching after the last step
+    PairKeySet nextTouching_;
     std::vector<TriggerPair> overlapping_; // sorted by key
-    std::vector<uint64_t> nextTouching_;
     std::vector<TriggerPair> nextOverlapping_;
 };
 

@@ -107,6 +107,8 @@ void WorldState::rebuildBodyShape(BodyRecord& b) {
     b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);
     b.ref.solid = !b.children.empty();
+    b.ref.solo = b.children.size() == 1 && !b.compound ? b.children.front() : nullptr;
+    b.ref.soloId = b.ref.solo ? b.ref.solo->id : 0;
     b.shapeDirty = false;
     applyMass(b);
     if (wasIn) addToWorld(b);

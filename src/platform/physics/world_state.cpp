@@ -217,10 +217,9 @@ void WorldState::compact() {
 ColliderRecord* WorldState::colliderOf(const btCollisionObject* object, int childIndex) const {
     auto* ref = object ? static_cast<const ObjectRef*>(object->getUserPointer()) : nullptr;
     if (!ref) return nullptr;
-    if (ref->kind != ObjectKind::Body) return ref->collider;
+    if (ref->solo) return ref->solo;
+    if (ref->kind != ObjectKind::Body) return nullptr;
     const BodyRecord* b = ref->body;
-    if (b->children.empty()) return nullptr;
-    if (!b->compound) return b->children.front();
     return childIndex >= 0 && size_t(childIndex) < b->children.size() ? b->children[size_t(childIndex)]
                                                                       : nullptr;
 }

@@ -139,6 +139,8 @@ void WorldState::placeObject(ColliderRecord& r, bool refilter) {
     r.ref.ownerId = r.ridesOn ? r.ridesOn->id : 0;
     r.ref.dynamic = false;
     r.ref.solid = true;
+    r.ref.solo = &r;
+    r.ref.soloId = r.id;
     o.setCollisionShape(r.built.shape.get());
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                         (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));

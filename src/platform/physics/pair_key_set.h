@@ -1,7 +1,10 @@
 // PairKeySet: a flat open-addressing set of collider-pair keys, refilled every physics step.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace destruct::physics {

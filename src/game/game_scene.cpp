@@ -3,7 +3,9 @@
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
+#include "game/hud_ui.h"
 #include "game/map_viewer_ui.h"
+#include "game/pause_menu_ui.h"
 #include "game/weapon_menu_ui.h"
 #include "maps/map_catalogue.h"
 #include "maps/map_preview_camera.h"
@@ -109,6 +111,8 @@ void buildGameScene(Scene& scene) {
     if (auto* weapons = rig->get<Weaponer>()) mapper->guncontrols = weapons->menubat;
     buildMapViewer(scene, canvas, *mapper, environmentNames);
     // The level editor (`Builder`) and the HUD (`HUDController`) join the rig here with their own builders.
+    buildHud(scene, canvas, rig);
+    buildPauseMenu(scene, canvas, rig);
     scene.endBuild();
 }
 

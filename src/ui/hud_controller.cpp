@@ -54,7 +54,7 @@ void HUDController::start() {
 }
 
 float HUDController::sliderSpeed() const {
-    if (Slider* s = hudGS ? hudGS->get<Slider>() : nullptr) return s->value();
+    if (Slider* s = hudGS ? hudGS->getInChildren<Slider>(true) : nullptr) return s->value();
     if (MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get()) return pm->chosenGameSpeed();
     return MapFlowPauseMenu::kDefaultGameSpeed;
 }

@@ -115,6 +115,8 @@ void PauseMenu::update() {
 
 void PauseMenu::Begin() {
     PM.reset(this);
+    if (!gun)
+        if (SLite* launcher = SLite::SL.get()) gun.reset(&launcher->entity());
     MapFlowPauseMenu::link.set(*this, *this);
     Weaponer::readGams = [] { return PM ? PM->gams : MapFlowPauseMenu::kDefaultGameSpeed; };
     Weaponer::writeGams = [](float s) {

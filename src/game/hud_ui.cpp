@@ -1,0 +1,143 @@
+// The HUD's widgets and their bindings to the HUD controller, the statistics, the map flow and the menu.
+#include "game/hud_ui.h"
+
+#include "maps/mapper.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "ui/hud_controller.h"
+#include "ui/pause_menu.h"
+#include "ui/pausepress.h"
+#include "ui/stat_bar.h"
+#include "ui/widget_builder.h"
+
+namespace destruct {
+
+using namespace ui;
+
+namespace {
+
+constexpr Vec2 kTopLeft{0, 1};
+constexpr float kTop = -60;
+constexpr Color kCross{1, 1, 1, 0.85f};
+
+/// The pause button: stops the map flow's pending work, then opens the menu.
+Entity* buildMenuButton(Scene& scene, Entity* root) {
+    Button* b = button(scene, "MenuButton", root, kTopLeft, {130, kTop}, {220, 90}, "Menu");
+    b->onClick.addListener([] {
+        if (Mapper* m = Mapper::M.get()) m->PausePress();
+        PauseMenu* pm = PauseMenu::PM.get();
+        Pausepress* press = pm && pm->pausepresser ? pm->pausepresser->get<Pausepress>() : nullptr;
+        if (press) press->Paus();
+    });
+    return &b->entity();
+}
+
+Toggle* switchWidget(Scene& scene, const char* name, Entity* root, Vec2 position, Vec2 size,
+                     const char* text) {
+    Entity* e = widget(scene, name, root, kTopLeft, position, size);
+    image(e, kPanel, true);
+    Entity* caption = area(scene, "Caption", e, {0, 0}, {1, 1});
+    caption->get<RectTransform>()->sizeDelta = {-size.y, 0};
+    caption->get<RectTransform>()->anchoredPosition = {size.y * 0.5f, 0};
+    label(scene, caption, text, 30, TextAlignment::MiddleCenter);
+    return e->add<Toggle>();
+}
+
+Slider* buildSpeedSlider(Scene& scene, Entity* root, HUDController& hud) {
+    Entity* e = widget(scene, "SpeedSlider", root, kTopLeft, {270, kTop - 95}, {500, 70});
+    image(e, kPanel, true);
+    label(scene, area(scene, "Caption", e, {0.02f, 0}, {0.25f, 1}), "Speed", 28, TextAlignment::MiddleLeft);
+    Entity* track = area(scene, "Track", e, {0.27f, 0.15f}, {0.97f, 0.85f});
+    auto* s = track->add<Slider>();
+    s->setMinValue(0.05f);
+    s->setMaxValue(1.5f);
+    s->setValueWithoutNotify(MapFlowPauseMenu::kDefaultGameSpeed);
+    Ref<HUDController> h(&hud);
+    s->onValueChanged.addListener(hud, [h](float v) { h->SetGameSpeed(v); });
+    hud.hudGS.reset(e);
+    return s;
+}
+
+/// The crosshair: two thin bars that never take touches.
+Entity* buildCrosshair(Scene& scene, Entity* root) {
+    Entity* cross = widget(scene, "Crosshair", root, {0.5f, 0.5f}, {}, {44, 44});
+    image(widget(scene, "Across", cross, {0.5f, 0.5f}, {}, {44, 4}), kCross, false);
+    image(widget(scene, "Down", cross, {0.5f, 0.5f}, {}, {4, 44}), kCross, false);
+    return cross;
+}
+
+/// A caption and a value text in one cell of the statistics row; returns the value text.
+Text* statCell(Scene& scene, Entity* stats, const char* name, const char* caption, float x) {
+    Entity* cell = widget(scene, name, stats, {0, 0.5f}, {x + 80, 0}, {160, 50});
+    label(scene, area(scene, "Caption", cell, {0, 0}, {0.55f, 1}), caption, 26, TextAlignment::MiddleLeft);
+    return label(scene, area(scene, "Value", cell, {0.55f, 0}, {1, 1}), "0", 26, TextAlignment::MiddleLeft);
+}
+
+StatBar* buildStats(Scene& scene, Entity* root) {
+    Entity* stats = widget(scene, "Stats", root, kTopLeft, {190, kTop - 175}, {360, 56});
+    image(stats, kPanel, false);
+    auto* bar = stats->add<StatBar>();
+    bar->fpsT.reset(statCell(scene, stats, "Fps", "FPS", 10));
+    bar->objsT.reset(statCell(scene, stats, "Bodies", "Bodies", 180));
+    return bar;
+}
+
+template <class T> T* firstInScene(Scene& scene) {
+    return scene.findFirst<T>(true);
+}
+
+Toggle* menuSwitch(Entity* page, const char* name) {
+    Entity* e = findNamed(page, name);
+    return e ? e->get<Toggle>() : nullptr;
+}
+
+} // namespace
+
+Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
+    scene.beginBuild();
+    Entity* root = area(scene, "Hud", canvas, {0, 0}, {1, 1});
+    auto* hud = playerRig->add<HUDController>();
+    Entity* menuButton = buildMenuButton(scene, root);
+    Toggle* pause = switchWidget(scene, "PauseSwitch", root, {385, kTop}, {270, 80}, "Pause");
+    pause->setIsOnWithoutNotify(false);
+    Ref<HUDController> h(hud);
+    pause->onValueChanged.addListener(*hud, [h](bool on) { h->PauseTime(on); });
+    Toggle* showAll = switchWidget(scene, "ShowHud", root, {615, kTop}, {170, 80}, "HUD");
+    showAll->onValueChanged.addListener(*hud, [h](bool on) { h->HUDstat(on); });
+    buildSpeedSlider(scene, root, *hud);
+    StatBar* stats = buildStats(scene, root);
+    hud->crosshair.reset(buildCrosshair(scene, root));
+    Button* restart = button(scene, "RestartButton", root, {0.5f, 1}, {-120, kTop}, {220, 90}, "Restart");
+    restart->onClick.addListener([] {
+        if (Mapper* m = Mapper::M.get()) m->RestartCurrentMap();
+    });
+    hud->restartBut.reset(&restart->entity());
+    hud->hudhide = {Ref<Entity>(&pause->entity()), hud->hudGS, Ref<Entity>(&stats->entity()), hud->crosshair,
+                    hud->restartBut};
+    // The two buttons that bring everything back stay, faded.
+    hud->hudimg = {Ref<Image>(menuButton->get<Image>()), Ref<Image>(showAll->entity().get<Image>())};
+    linkHudAndMenu(scene);
+    scene.endBuild();
+    return root;
+}
+
+void linkHudAndMenu(Scene& scene) {
+    HUDController* hud = firstInScene<HUDController>(scene);
+    PauseMenu* menu = firstInScene<PauseMenu>(scene);
+    if (!hud || !menu) return;
+    Entity* page = menu->game.get();
+    hud->gamspeedTgl.reset(menuSwitch(page, "HudSpeedSwitch"));
+    hud->crosshairTgl.reset(menuSwitch(page, "CrosshairSwitch"));
+    hud->restartButTgl.reset(menuSwitch(page, "RestartSwitch"));
+    if (Slider* s = hud->hudGS ? hud->hudGS->getInChildren<Slider>(true) : nullptr) menu->hudGS.reset(s);
+    if (StatBar* bar = firstInScene<StatBar>(scene)) {
+        bar->fpsTgl.reset(menuSwitch(page, "FpsSwitch"));
+        bar->objsTgl.reset(menuSwitch(page, "BodiesSwitch"));
+    }
+}
+
+} // namespace destruct

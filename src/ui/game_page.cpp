@@ -1,0 +1,123 @@
+// The game-settings page: three columns of switches, choices and sliders, each bound to its handler.
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/option_selector.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "ui/fps_shower.h"
+#include "ui/hud_controller.h"
+#include "ui/menu_pages.h"
+#include "ui/stat_bar.h"
+#include "ui/widget_builder.h"
+
+namespace destruct::ui {
+
+namespace {
+
+constexpr float kColumnWidth = 450;
+constexpr float kColumnGap = 490;
+constexpr float kTop = -40;
+
+Ref<Toggle> gameSwitch(Column& c, const char* name, const char* caption, PauseMenu& m,
+                       void (PauseMenu::*handler)(bool)) {
+    Toggle* t = c.toggle(name, caption);
+    bind(t->onValueChanged, m, handler);
+    return Ref<Toggle>(t);
+}
+
+Ref<Slider> valueSlider(Column& c, const char* name, const char* caption, float min, float max, bool whole,
+                        PauseMenu& m, void (PauseMenu::*handler)(float)) {
+    Slider* s = c.slider(name, caption, min, max, whole, 2);
+    bind(s->onValueChanged, m, handler);
+    return Ref<Slider>(s);
+}
+
+void buildSwitchColumn(Column& c, PauseMenu& m) {
+    c.heading("Destruction");
+    m.EVisTgl = gameSwitch(c, "VisualExplosions", "Visual explosions", m, &PauseMenu::ToggleVisExplosion);
+    m.CDmgTgl = gameSwitch(c, "CollisionDamage", "Collision damage", m, &PauseMenu::ToggleCollisionDamage);
+    m.ExLightTgl = gameSwitch(c, "ExplosionLight", "Explosion light", m, &PauseMenu::LightExpl);
+    m.addDebTgl = gameSwitch(c, "AdditionalDebris", "Additional debris", m, &PauseMenu::AdditDeb);
+    m.smokeTgl = gameSwitch(c, "Smoke", "Smoke", m, &PauseMenu::SmokeToggle);
+    m.velcroTgl = gameSwitch(c, "Sticking", "Placed charges stick", m, &PauseMenu::VelcroToggle);
+    m.instantSpeedTgl =
+        gameSwitch(c, "InstantSpeed", "Instant speed change", m, &PauseMenu::InstantSpeedChange);
+    m.InterpolationTgl = gameSwitch(c, "Interpolation", "Smooth motion", m, &PauseMenu::InterpolationToggle);
+    auto [all, half] = c.buttons("ClearDebris", "Clear debris", "All", "Half");
+    Ref<PauseMenu> pm(&m);
+    all->onClick.addListener(m, [pm] { pm->ClearDebr(true); });
+    half->onClick.addListener(m, [pm] { pm->ClearDebr(false); });
+}
+
+/// A switch of the HUD or the statistics; they are reached when pressed, so the HUD may be built later.
+template <class F> Toggle* hudSwitch(Column& c, const char* name, const char* caption, F apply) {
+    Toggle* t = c.toggle(name, caption);
+    Scene* scene = &c.scene;
+    t->onValueChanged.addListener(*t, [scene, apply](bool on) { apply(*scene, on); });
+    return t;
+}
+
+void buildInterfaceColumn(Column& c, PauseMenu& m) {
+    c.heading("Screen and controls");
+    hudSwitch(c, "HudSpeedSwitch", "Speed slider on screen", [](Scene&, bool on) {
+        if (HUDController* hud = HUDController::HUD.get()) hud->HUDSpeed(on);
+    });
+    hudSwitch(c, "CrosshairSwitch", "Crosshair", [](Scene&, bool on) {
+        if (HUDController* hud = HUDController::HUD.get()) hud->Crosshair(on);
+    });
+    hudSwitch(c, "RestartSwitch", "Restart button", [](Scene&, bool on) {
+        if (HUDController* hud = HUDController::HUD.get()) hud->RestrartButton(on);
+    });
+    hudSwitch(c, "FpsSwitch", "Frame rate", [](Scene& s, bool on) {
+        for (StatBar* bar : s.findAll<StatBar>(true))
+            bar->ResetFPS(on);
+        for (FPSshower* shower : s.findAll<FPSshower>(true))
+            shower->ResetMe(on);
+    });
+    hudSwitch(c, "BodiesSwitch", "Body count", [](Scene& s, bool on) {
+        for (StatBar* bar : s.findAll<StatBar>(true))
+            bar->ResetRB(on);
+    });
+    OptionSelector* stick = c.selector("StickMode", "Move stick", {"Fixed", "Floating", "Dynamic"});
+    bind(stick->onValueChanged, m, &PauseMenu::SetJostType);
+    m.jostTypeSel.reset(stick);
+    OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Fire", "Plasma"});
+    bind(pack->onValueChanged, m, &PauseMenu::SetExplosionPack);
+    m.explPackSel.reset(pack);
+    auto [earth, moon] = c.buttons("GravityPreset", "Gravity", "Earth", "Moon");
+    Ref<PauseMenu> pm(&m);
+    earth->onClick.addListener(m, [pm] { pm->DefaultGravity(true); });
+    moon->onClick.addListener(m, [pm] { pm->DefaultGravity(false); });
+}
+
+void buildSliderColumn(Column& c, PauseMenu& m) {
+    c.heading("Simulation");
+    m.GSsld = valueSlider(c, "GameSpeed", "Game speed", 0.05f, 1.5f, false, m, &PauseMenu::GameSpeed);
+    m.PQsld =
+        valueSlider(c, "PhysicsQuality", "Physics quality", 0.3f, 2, false, m, &PauseMenu::PhysQualSpeed);
+    m.debsLvlSlid =
+        valueSlider(c, "DebrisDetail", "Debris detail", -1, 5, true, m, &PauseMenu::DebriesAmount);
+    m.debsLimSld = valueSlider(c, "DebrisLimit", "Debris limit", 0, 10000, true, m, &PauseMenu::DebrisLimit);
+    m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::SliderGravity);
+    m.ScatSld = valueSlider(c, "Scatter", "Scatter", 0, 50, false, m, &PauseMenu::Scatter);
+    m.SensSld = valueSlider(c, "Sensitivity", "Look sensitivity", 0.1f, 5, false, m, &PauseMenu::Sensetivity);
+    m.FOVsld = valueSlider(c, "FieldOfView", "Field of view", 30, 110, true, m, &PauseMenu::FOV);
+    m.Sound = {valueSlider(c, "EffectsVolume", "Effects volume", 0, 1, false, m, &PauseMenu::FXvol),
+               valueSlider(c, "MusicVolume", "Music volume", 0, 1, false, m, &PauseMenu::Musvol)};
+}
+
+} // namespace
+
+Entity* buildGamePage(Scene& scene, Entity* content, PauseMenu& menu) {
+    Entity* page = area(scene, "Game", content, {0, 0}, {1, 1});
+    Column switches{scene, page, -kColumnGap, kTop, kColumnWidth};
+    buildSwitchColumn(switches, menu);
+    Column interface { scene, page, 0, kTop, kColumnWidth };
+    buildInterfaceColumn(interface, menu);
+    Column sliders{scene, page, kColumnGap, kTop, kColumnWidth};
+    buildSliderColumn(sliders, menu);
+    return page;
+}
+
+} // namespace destruct::ui

@@ -1,0 +1,27 @@
+// SliderReadout: a text that shows its slider's value, also after the value was set without an event.
+#pragma once
+
+#include "platform/scene/component.h"
+
+#include <string>
+
+namespace destruct {
+
+class Slider;
+
+/// Sits on a text entity; every frame the text becomes the slider's value with `decimals` decimals.
+class SliderReadout : public Component {
+    DESTRUCT_COMPONENT(SliderReadout)
+  public:
+    Ref<Slider> slider;
+    int decimals = 2;
+
+    void visitFields(FieldVisitor& v) override;
+    void start() override { lateUpdate(); }
+    void lateUpdate() override;
+
+    /// The value as shown: fixed decimals, no trailing zeros ("0.3", "200", "1.25").
+    static std::string format(float value, int decimals);
+};
+
+} // namespace destruct

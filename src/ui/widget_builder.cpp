@@ -1,0 +1,156 @@
+// Builders for the menu and HUD screens.
+#include "ui/widget_builder.h"
+
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/option_selector.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "ui/slider_readout.h"
+
+namespace destruct::ui {
+
+namespace {
+
+constexpr int kCaptionSize = 26;
+constexpr float kCaptionShare = 0.42f; // of a row, left of its control
+constexpr float kReadoutShare = 0.14f; // of a row, right of a slider
+constexpr float kRowGap = 8;
+
+/// The caption at the row's left and the control's rectangle after it, up to `end` of the row.
+Entity* captioned(Scene& scene, Entity* r, const std::string& caption, float end) {
+    label(scene, area(scene, "Caption", r, {0, 0}, {kCaptionShare, 1}), caption, kCaptionSize,
+          TextAlignment::MiddleLeft);
+    return area(scene, "Control", r, {kCaptionShare, 0.1f}, {end, 0.9f});
+}
+
+} // namespace
+
+Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    Entity* e = scene.createEntity(name, parent);
+    auto* rt = e->add<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return e;
+}
+
+Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
+    Entity* e = scene.createEntity(name, parent);
+    auto* rt = e->add<RectTransform>();
+    rt->stretchToParent();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    return e;
+}
+
+Image* image(Entity* e, Color color, bool takesTouches) {
+    auto* img = e->add<Image>();
+    img->color = color;
+    img->raycastTarget = takesTouches;
+    return img;
+}
+
+Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize, TextAlignment alignment) {
+    Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});
+    auto* t = e->add<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->color = kWhite;
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
+               const std::string& text, Color color) {
+    Entity* e = widget(scene, name, parent, anchor, position, size);
+    image(e, color, true);
+    label(scene, e, text, 30, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
+    return e->add<Button>();
+}
+
+Entity* Column::row(const std::string& name, float height) {
+    float centre = top - used - height * 0.5f;
+    used += height;
+    return widget(scene, name, parent, {0.5f, 1}, {x, centre}, {width, height - kRowGap});
+}
+
+void Column::heading(const std::string& text) {
+    Entity* r = row("Heading");
+    label(scene, r, text, 30, TextAlignment::LowerLeft)->fontStyle = FontStyle::Bold;
+}
+
+Toggle* Column::toggle(const std::string& name, const std::string& caption) {
+    Entity* r = row(name);
+    auto* t = r->add<Toggle>();
+    // The box is drawn at the left end, a row's height wide; the caption follows it.
+    Entity* text = area(scene, "Caption", r, {0, 0}, {1, 1});
+    text->get<RectTransform>()->sizeDelta = {-kRow, 0};
+    text->get<RectTransform>()->anchoredPosition = {kRow * 0.5f, 0};
+    label(scene, text, caption, kCaptionSize, TextAlignment::MiddleLeft);
+    return t;
+}
+
+Slider* Column::slider(const std::string& name, const std::string& caption, float min, float max, bool whole,
+                       int decimals) {
+    Entity* r = row(name);
+    Entity* control = captioned(scene, r, caption, 1 - kReadoutShare);
+    auto* s = control->add<Slider>();
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    s->setWholeNumbers(whole);
+    Entity* value = area(scene, "Value", r, {1 - kReadoutShare, 0}, {1, 1});
+    Text* t = value->add<Text>();
+    t->fontSize = kCaptionSize;
+    t->alignment = TextAlignment::MiddleRight;
+    t->color = kWhite;
+    t->raycastTarget = false;
+    auto* readout = value->add<SliderReadout>();
+    readout->slider.reset(s);
+    readout->decimals = whole ? 0 : decimals;
+    return s;
+}
+
+Dropdown* Column::dropdown(const std::string& name, const std::string& caption,
+                           std::vector<std::string> options) {
+    Entity* control = captioned(scene, row(name), caption, 1);
+    auto* d = control->add<Dropdown>();
+    d->setOptions(std::move(options));
+    return d;
+}
+
+OptionSelector* Column::selector(const std::string& name, const std::string& caption,
+                                 std::vector<std::string> options) {
+    Entity* control = captioned(scene, row(name), caption, 1);
+    image(control, kField, true);
+    auto* o = control->add<OptionSelector>();
+    o->options = std::move(options);
+    return o;
+}
+
+std::pair<Button*, Button*> Column::buttons(const std::string& name, const std::string& caption,
+                                            const std::string& left, const std::string& right) {
+    Entity* r = row(name);
+    label(scene, area(scene, "Caption", r, {0, 0}, {kCaptionShare, 1}), caption, kCaptionSize,
+          TextAlignment::MiddleLeft);
+    float w = width * (1 - kCaptionShare) * 0.5f - 6;
+    float x0 = width * kCaptionShare - width * 0.5f + w * 0.5f;
+    Button* a = button(scene, "Left", r, {0.5f, 0.5f}, {x0, 0}, {w, kRow - 12}, left, kQuiet);
+    Button* b = button(scene, "Right", r, {0.5f, 0.5f}, {x0 + w + 12, 0}, {w, kRow - 12}, right, kQuiet);
+    return {a, b};
+}
+
+Entity* findNamed(Entity* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    for (Entity* ch : root->transform().children())
+        if (Entity* found = findNamed(ch, name)) return found;
+    return nullptr;
+}
+
+} // namespace destruct::ui

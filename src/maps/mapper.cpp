@@ -16,6 +16,7 @@
 #include "settings/scenesettings.h"
 #include "weapons/slite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace destruct {
@@ -126,7 +127,8 @@ void Mapper::start() {
     strot = rig.rotation();
     // The step is taken in the rig's own axes: its rotation applied to -10 times its forward direction.
     rig.setPosition(stpos + strot * (rig.forward() * -kStepBack));
-    startRoutine(Starter());
+    firstBuildAt_ = clock().realtimeSinceStartup + kFirstBuildDelay;
+    starter_ = startRoutine(Starter());
     if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
     show(previewCam, false);
     show(internetCheck, false);
@@ -134,7 +136,11 @@ void Mapper::start() {
 }
 
 Routine Mapper::Starter() {
-    co_await waitRealSeconds(kFirstBuildDelay);
+    return firstBuild(kFirstBuildDelay);
+}
+
+Routine Mapper::firstBuild(double delay) {
+    co_await waitRealSeconds(delay);
     setPhysics(kBuildQuality);
     GoScene(false);
     startRoutine(PhysicsLower());
@@ -319,8 +325,12 @@ Routine Mapper::RestartRoutine() {
 }
 
 void Mapper::PausePress() {
+    // Pausing in the first half second must not leave the stage empty: the first build keeps its time.
+    bool firstBuildPending = starter_.valid() && !starter_.finished();
     stopAllRoutines();
     setPhysics(storedQuality());
+    if (firstBuildPending)
+        starter_ = startRoutine(firstBuild(std::max(firstBuildAt_ - clock().realtimeSinceStartup, 0.0)));
 }
 
 void Mapper::SetTerrainTo(int ternum) {

@@ -76,7 +76,8 @@ class Mapper : public Component {
     void BuildMod();
     /// Rebuilds the current map (a routine: the old one is gone a frame before the new one appears).
     void RestartCurrentMap();
-    /// Stops this class's routines and applies the stored physics quality at once.
+    /// Stops this class's routines and applies the stored physics quality at once; a first map not yet
+    /// built is still built when its time comes.
     void PausePress();
     /// Shows environment ternum: its terrain and sky.
     void SetTerrainTo(int ternum);
@@ -98,6 +99,10 @@ class Mapper : public Component {
 
   private:
     void showMapNumber();
+    /// The Starter's build after `delay` real seconds.
+    Routine firstBuild(double delay);
+    double firstBuildAt_ = 0; ///< real time at which the first map is built
+    RoutineHandle starter_;
     void stopLinkedRoutines();
     int mapsInPack() const;
 };

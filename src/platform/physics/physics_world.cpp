@@ -106,7 +106,7 @@ void PhysicsWorld::setSleepThresholds(float linear, float angular, float seconds
     state_->sleepAngular = std::max(angular, 0.0f);
     state_->sleepSeconds = std::max(seconds, 0.0f);
     for (auto& b : state_->bodies)
-        if (b->rb) b->rb->setSleepingThresholds(state_->sleepLinear, state_->sleepAngular);
+        if (b->rb) state_->applySleepThresholds(*b);
 }
 
 void PhysicsWorld::fixedStep(Scene&, float dt) {

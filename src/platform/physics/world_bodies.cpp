@@ -165,7 +165,20 @@ void WorldState::addToWorld(BodyRecord& b) {
     world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.rb->setGravity(b.applied.useGravity ? toBt(gravity) : btVector3(0, 0, 0));
-    b.rb->setSleepingThresholds(sleepLinear, sleepAngular);
+    applySleepThresholds(b);
+}
+
+void WorldState::applySleepThresholds(BodyRecord& b) {
+    // A body rests when its surface moves slower than the linear threshold: small fragments may turn
+    // faster than big blocks and still count, or one jittering chip keeps a whole pile awake.
+    float reach = 0.5f;
+    if (!b.children.empty()) {
+        btVector3 centre;
+        btScalar r;
+        b.rb->getCollisionShape()->getBoundingSphere(centre, r);
+        reach = std::max(float(r), 0.05f);
+    }
+    b.rb->setSleepingThresholds(sleepLinear, std::max(sleepAngular, sleepLinear / reach));
 }
 
 void WorldState::reAdd(BodyRecord& b) {

@@ -159,6 +159,7 @@ struct WorldState {
     void parkBody(BodyRecord& b);
     void refreshTriggerPoses(BodyRecord& b);
     void reAdd(BodyRecord& b);
+    void applySleepThresholds(BodyRecord& b);
 
     // One step (world_step.cpp).
     void step(float dt);
@@ -211,8 +212,8 @@ struct WorldState {
     float contactOffset = 0.02f;
     int iterations = 6;
     bool sleeping = true;
-    float sleepLinear = 0.5f;
-    float sleepAngular = 0.8f;
+    float sleepLinear = 0.6f;
+    float sleepAngular = 1.0f;
     float sleepSeconds = 1.0f;
 };
 

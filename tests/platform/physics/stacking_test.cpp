@@ -1,7 +1,9 @@
-// Resting contact: a stack of boxes settles, stays put and falls asleep; sleeping can be switched off.
+// Resting contact: stacks and piles settle, stay put and fall asleep; sleeping can be switched off.
 #include "support/physics_helpers.h"
 #include "support/scene_test_context.h"
 
+#include "platform/core/mesh_data.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/entity.h"
@@ -46,6 +48,24 @@ TEST_F(Stacking, WithSleepingOffTheStackStaysAwakeAndStill) {
     simulate(8);
     EXPECT_EQ(physicsOf(scene()).sleepingBodyCount(), 0);
     EXPECT_NEAR(boxes[4]->transform().position().y, 4.5f, 0.03f);
+}
+
+TEST_F(Stacking, APileOfSmallHullsFallsAsleep) {
+    MeshLibrary::global().add("test/chip", std::make_shared<MeshData>(makeCube({0.2f, 0.12f, 0.16f})));
+    makeFloor(scene(), 0);
+    for (int i = 0; i < 150; ++i) {
+        Entity* e =
+            entity("chip", {float(i % 5) * 0.15f, 0.3f + float(i / 5) * 0.2f, float((i * 3) % 4) * 0.15f});
+        e->transform().setRotation(
+            Quat::euler(float(i * 37 % 360), float(i * 91 % 360), float(i * 13 % 360)));
+        e->transform().setLocalScale({1.0f + float(i % 3) * 0.3f, 1, 1.0f + float(i % 2) * 0.4f});
+        e->add<MeshCollider>()->mesh = "test/chip";
+        auto* rb = e->add<Rigidbody>();
+        rb->mass = 0.3f;
+        rb->drag = rb->angularDrag = 0.5f;
+    }
+    simulate(8);
+    EXPECT_EQ(physicsOf(scene()).sleepingBodyCount(), 150);
 }
 
 TEST_F(Stacking, AKnockWakesASleepingStack) {

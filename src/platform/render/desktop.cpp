@@ -137,7 +137,10 @@ void Desktop::present() {
 }
 
 void Desktop::pace() {
+    // Without a cap of its own the game runs at the display's rate; that also holds when the driver
+    // ignores the swap interval (virtual displays), so a frame never comes faster than a refresh.
     int fps = QualitySettings::targetFrameRate();
+    if (fps <= 0 && QualitySettings::current().vSyncCount > 0) fps = QualitySettings::displayRefreshRate();
     if (fps <= 0) return;
     double wait = lastPresent_ + 1.0 / fps - nowSeconds();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

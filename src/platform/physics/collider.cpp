@@ -21,8 +21,7 @@ void Collider::onDisable() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (Entity* e = &entity(); e; e = e->transform().parent())
-        for (Rigidbody* rb : e->getAll<Rigidbody>())
-            if (rb->isActiveAndEnabled()) return rb;
+        if (Rigidbody* rb = e->get<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

@@ -184,7 +184,10 @@ BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBod
         }
         const HeightGrid* g = d.heights.get();
         int res = g ? g->resolution : 0;
-        if (res < 2 || g->samples.size() < size_t(res) * size_t(res)) break;
+        if (res < 2 || g->samples.size() < size_t(res) * size_t(res)) {
+            warnOnce("a height field needs resolution x resolution samples, at least 2 x 2");
+            break;
+        }
         auto metres = std::make_shared<std::vector<float>>(size_t(res) * size_t(res));
         for (size_t i = 0; i < metres->size(); ++i)
             (*metres)[i] = g->samples[i] * d.size.y;

@@ -119,6 +119,36 @@ TEST_F(Bodies, KinematicBodiesIgnoreForcesAndStartAtRestWhenLetGo) {
     EXPECT_NEAR(rb->velocity().y, 1, 1e-5f);
 }
 
+TEST_F(Bodies, ContinuousDetectionStopsFastSmallBodiesAtThinWalls) {
+    makeStaticBox(scene(), {0, 0, 5}, {10, 10, 0.1f});
+    Entity* discrete = makeSphere(scene(), {-2, 0, 0}, 0.05f);
+    Entity* swept = makeSphere(scene(), {2, 0, 0}, 0.05f);
+    swept->get<Rigidbody>()->collisionDetection = Rigidbody::kContinuous;
+    for (Entity* e : {discrete, swept}) {
+        e->get<Rigidbody>()->useGravity = false;
+        e->get<Rigidbody>()->setVelocity({0, 0, 150});
+    }
+    frames(10);
+    EXPECT_GT(discrete->transform().position().z, 6) << "3 m a step: it jumps the wall";
+    EXPECT_LT(swept->transform().position().z, 5);
+}
+
+TEST_F(Bodies, ABodyUnderABodyMovesOnItsOwn) {
+    makeFloor(scene(), 0);
+    Entity* parent = makeBox(scene(), {0, 3, 0});
+    Entity* child = makeBox(scene(), {3, 6, 0});
+    child->transform().setParent(parent);
+    parent->get<Rigidbody>()->useGravity = false;
+    simulate(2);
+    EXPECT_NEAR(parent->transform().position().y, 3, 1e-4f);
+    EXPECT_NEAR(child->transform().position().y, 0.5f, 0.02f) << "its own body, not part of its parent's";
+    parent->transform().setPosition({0, 4, 0});
+    frames(1);
+    EXPECT_NEAR(child->transform().position().y, 1.5f, 0.02f) << "moving the parent by code carries it along";
+    simulate(1.5);
+    EXPECT_NEAR(child->transform().position().y, 0.5f, 0.02f) << "then it falls back on its own";
+}
+
 struct PushCase {
     Vec3 body;
     float upwards;

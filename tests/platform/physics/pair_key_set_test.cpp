@@ -9,7 +9,8 @@ namespace {
 TEST(PairKeySet, KeepsEveryKeyOnceThroughGrowthAndReset) {
     PairKeySet set;
     set.reset(4);
-    for (uint64_t k = 1; k <= 5000; ++k) EXPECT_TRUE(set.insert(k << 32 | (k * 7)));
+    for (uint64_t k = 1; k <= 5000; ++k)
+        EXPECT_TRUE(set.insert(k << 32 | (k * 7)));
     EXPECT_EQ(set.size(), 5000u);
     for (uint64_t k = 1; k <= 5000; ++k) {
         EXPECT_TRUE(set.contains(k << 32 | (k * 7)));

@@ -56,6 +56,11 @@ Entity* aimEye(Scene& scene) {
     return c ? &c->entity() : nullptr;
 }
 
+ojson forward(const Entity& eye) {
+    Vec3 f = eye.transform().forward();
+    return ojson::array({f.x, f.y, f.z});
+}
+
 bool numbers(Console& con, const std::vector<std::string>& a, float* out, size_t n, const char* usage) {
     if (a.size() != n) {
         con.error(usage);
@@ -80,7 +85,8 @@ void cmdAim(Console& con, const std::vector<std::string>& a, const std::string&)
     Vec3 dir = target - eye->transform().position();
     if (dir.length() < 1e-4f) return con.error("aim: the point is where the camera is");
     eye->transform().setRotation(Quat::lookRotation(dir));
-    con.print(ojson{{"aim", ojson::array({p[0], p[1], p[2]})}, {"camera", eye->id()}});
+    con.print(
+        ojson{{"aim", ojson::array({p[0], p[1], p[2]})}, {"camera", eye->id()}, {"forward", forward(*eye)}});
 }
 
 void cmdLook(Console& con, const std::vector<std::string>& a, const std::string&) {
@@ -90,7 +96,7 @@ void cmdLook(Console& con, const std::vector<std::string>& a, const std::string&
     if (!eye) return con.error("look: there is no camera to turn");
     // Yaw turns right from +Z; a positive pitch looks up, which is a negative turn about +X.
     eye->transform().setRotation(Quat::euler(-p[1], p[0], 0));
-    con.print(ojson{{"look", ojson::array({p[0], p[1]})}, {"camera", eye->id()}});
+    con.print(ojson{{"look", ojson::array({p[0], p[1]})}, {"camera", eye->id()}, {"forward", forward(*eye)}});
 }
 
 const bool kRegistered = [] {

@@ -98,11 +98,13 @@ void buildEntity(Template& t, const json& j, Entity* parent, const std::string& 
         for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
             const json& c = comps[i];
             std::string cw = where + ".components[" + std::to_string(i) + "]";
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            // A component with a field of its own called "type" names its kind under "component" instead.
+            const char* kindKey = c.is_object() && c.contains("component") ? "component" : "type";
+            if (!c.is_object() || !c.contains(kindKey) || !c[kindKey].is_string()) {
                 errors.push_back(cw + ": expected an object with a \"type\"");
                 continue;
             }
-            std::string type = c["type"].get<std::string>();
+            std::string type = c[kindKey].get<std::string>();
             auto comp = ComponentRegistry::create(type);
             if (!comp) {
                 errors.push_back(cw + ": unknown component \"" + type + "\"");
@@ -156,7 +158,7 @@ std::vector<std::string> TemplateLibrary::loadText(const std::string& name, cons
     };
     for (auto& p : pending) {
         json fields = *p.fields;
-        fields.erase("type");
+        fields.erase(fields.contains("component") ? "component" : "type");
         auto e = applyJson(*p.component, fields, resolve, p.where);
         errors.insert(errors.end(), e.begin(), e.end());
     }

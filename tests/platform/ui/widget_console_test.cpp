@@ -82,18 +82,16 @@ select Menu/Terrain 5
     EXPECT_EQ(errors, 4);
 }
 
-TEST(WidgetConsole, TheTitleScenePlayButtonAsksForTheGameScene) {
-    GameRun run = runGame("log on\nwidget Canvas/Play\npress Canvas/Play\nframes 1\nwidget Canvas/Play\n",
-                          {"--scene", "title"});
+TEST(WidgetConsole, TheTitleScenePlayButtonLoadsTheGameScene) {
+    GameRun run = runGame("widget Canvas/Play\npress Canvas/Play\nframes 1\nstat\n", {"--scene", "title"});
     EXPECT_EQ(run.status, 0) << run.stdoutText;
     const nlohmann::json* w = run.first("widget");
     ASSERT_NE(w, nullptr) << run.stdoutText;
     EXPECT_EQ((*w)["value"]["type"], "Button");
     EXPECT_EQ((*w)["value"]["label"], "Play");
-    bool logged = false;
-    for (auto& l : run.lines)
-        logged = logged || (l.contains("log") && l["value"] == "no scene number 0");
-    EXPECT_TRUE(logged) << "without a game scene the request is logged\n" << run.stdoutText;
+    const nlohmann::json* stat = run.first("stat");
+    ASSERT_NE(stat, nullptr) << run.stdoutText;
+    EXPECT_EQ((*stat)["stat"], "game") << "the scene is replaced at the end of the frame";
 }
 
 } // namespace

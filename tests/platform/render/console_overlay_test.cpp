@@ -1,0 +1,33 @@
+// The in-game console runs script commands against the running scene and keeps their replies.
+#include "platform/render/console_overlay.h"
+
+#include "platform/scene/director.h"
+
+#include <gtest/gtest.h>
+
+namespace destruct::test {
+namespace {
+
+TEST(ConsoleOverlay, RunsCommandsOnTheRunningSceneAndLogsTheirReplies) {
+    SceneDirector& director = SceneDirector::instance();
+    ASSERT_TRUE(director.load("empty"));
+    ConsoleOverlay console(director);
+    EXPECT_FALSE(console.visible());
+    console.toggle();
+    EXPECT_TRUE(console.visible());
+
+    console.run("new Crate 1 2 3");
+    console.run("tag @Crate wall");
+    console.run("count wall");
+    console.run("explode everything");
+    const std::string& log = console.log();
+    EXPECT_NE(log.find("> new Crate 1 2 3\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"({"count":"wall","value":1})"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"("error")"), std::string::npos) << "an unknown command says so: " << log;
+    ASSERT_EQ(director.scene()->findWithTag("wall").size(), 1u);
+    EXPECT_EQ(director.scene()->findWithTag("wall")[0]->transform().position(), (Vec3{1, 2, 3}));
+    director.load("empty");
+}
+
+} // namespace
+} // namespace destruct::test

@@ -159,6 +159,7 @@ void report() {
     log::setQuiet(true);
     // Both worlds advance in lockstep, so a busy moment on the machine weighs on both alike.
     StepTimes ours, raw;
+    float apart = 0;
     {
         OurWall a;
         RawWall b;
@@ -166,14 +167,13 @@ void report() {
             ours.ms.push_back(timeMs([&] { a.step(); }));
             raw.ms.push_back(timeMs([&] { b.step(); }));
         }
-        float apart = 0;
         for (size_t i = 0; i < a.bodies.size(); ++i)
             apart = std::max(apart, distance(a.position(i), b.position(i)));
-        std::printf("  largest distance between the two runs' bodies after %d steps: %.6f m\n", kSteps,
-                    double(apart));
     }
     std::printf("physics wall: %d bricks, %d-body spray, %d steps of %.4f s, sleeping off\n",
                 kColumns * kRows, kSpray, kSteps, double(kStep));
+    // Zero means both ran the very same simulation, so the ratio is our layer's own cost.
+    std::printf("  largest gap between the two runs' bodies: %.6f m\n", double(apart));
     std::printf("  our layer : mean %.3f ms  p95 %.3f ms\n", ours.mean(), ours.p95());
     std::printf("  raw Bullet: mean %.3f ms  p95 %.3f ms\n", raw.mean(), raw.p95());
     std::printf("  ratio     : mean %.3f  p95 %.3f  (goal: at most 1.10)\n", ours.mean() / raw.mean(),

@@ -70,11 +70,19 @@ Entity* buildCrosshair(Scene& scene, Entity* root) {
     return cross;
 }
 
-/// A caption and a value text in one cell of the statistics row; returns the value text.
+/// A caption and a value text in one cell of the statistics row; the cell is the value's parent, which the
+/// statistics show and hide.
 Text* statCell(Scene& scene, Entity* stats, const char* name, const char* caption, float x) {
     Entity* cell = widget(scene, name, stats, {0, 0.5f}, {x + 80, 0}, {160, 50});
     label(scene, area(scene, "Caption", cell, {0, 0}, {0.55f, 1}), caption, 26, TextAlignment::MiddleLeft);
-    return label(scene, area(scene, "Value", cell, {0.55f, 0}, {1, 1}), "0", 26, TextAlignment::MiddleLeft);
+    Entity* value = area(scene, "Value", cell, {0.55f, 0}, {1, 1});
+    auto* t = value->add<Text>();
+    t->text = "0";
+    t->fontSize = 26;
+    t->alignment = TextAlignment::MiddleLeft;
+    t->color = kWhite;
+    t->raycastTarget = false;
+    return t;
 }
 
 StatBar* buildStats(Scene& scene, Entity* root) {

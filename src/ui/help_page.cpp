@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kTopics[][2] = {
     {"Look",
      "Drag anywhere on the open screen, or hold the right stick. The arrow keys and W A S D move you."},
-    {"Fire", "Tap the fire button to launch the armed weapon where the cross-hair points. Charges are placed "
-             "first and go off together when you press fire again."},
+    {"Fire", "Tap the fire button to launch the armed weapon where the cross-hair points. With charges, the "
+             "place button sets them on what you aim at and fire sets them all off."},
     {"Weapons",
      "Open the weapon menu to pick rockets, charges, drops, the earthquake, the tornado or your own "
      "custom charge."},

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/open_url.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/component_registry.h"
@@ -27,6 +28,9 @@
 #include "ui/pausepress.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace destruct {
 
@@ -139,6 +143,8 @@ void PauseMenu::Begin() {
     AudioListener::volume = scenesettings::MastV;
     if (AudioSource* music = Ms.get()) music->volume = scenesettings::MscV;
     if (LookRotator* look = Player ? Player->get<LookRotator>() : nullptr) look->speed = scenesettings::sens;
+    // The stored field of view would otherwise never reach a camera: opening the menu reads it back from one.
+    FOV(scenesettings::FOV);
     GameSettings();
     if (scenesettings* ss = scenesettings::SS.get()) gams = ss->getSliderRate();
     setSlider(hudGS, gams);
@@ -194,6 +200,9 @@ void PauseMenu::Pause() {
     if (Camera* c = playerCamera()) scenesettings::FOV = c->fieldOfView;
     setSlider(FOVsld, scenesettings::FOV);
     setSlider(ScatSld, scenesettings::Scat);
+    // The gravity slider holds the square root of the strength the world has now (a map may have set it).
+    if (Scene* s = scene())
+        setSlider(GravitySld, std::sqrt(std::max(0.0f, -s->system<PhysicsWorld>().gravity().y)));
     if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
         scenesettings::sens = mouse->rotationSpeed;
         mouse->rotationSpeed = 0;

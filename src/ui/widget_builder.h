@@ -22,7 +22,7 @@ class Toggle;
 namespace ui {
 
 inline constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.86f};
-inline constexpr Color kBackdrop{0.02f, 0.02f, 0.04f, 0.7f};
+inline constexpr Color kBackdrop{0.02f, 0.02f, 0.04f, 0.93f};
 inline constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
 inline constexpr Color kQuiet{0.28f, 0.3f, 0.36f, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};

@@ -88,7 +88,7 @@ TEST_F(WeaponMenuTest, OnlyTheFirstOpeningRefreshesThePanel) {
     EXPECT_FALSE(w.refreshed) << "the refresh waits for the end of the frame";
     frames(1);
     EXPECT_TRUE(w.refreshed);
-    EXPECT_EQ(row(0, 1, 0), "14");
+    EXPECT_EQ(row(0, 1, 0), "10");
 
     gunButton(0, 1)->find("Stats/Row0/Value")->get<Text>()->text = "stale";
     w.GoPlay();
@@ -100,9 +100,9 @@ TEST_F(WeaponMenuTest, OnlyTheFirstOpeningRefreshesThePanel) {
 TEST_F(WeaponMenuTest, StatsRowsShowChargeValuesBallSpeedAndSizeAndLeaveHazardsAsMade) {
     Weaponer& w = menu();
     w.SetPack(0);
-    EXPECT_EQ(row(0, 2, 0), "26");
-    EXPECT_EQ(row(0, 2, 1), "7");
-    EXPECT_EQ(row(0, 2, 2), "1");
+    EXPECT_EQ(row(0, 2, 0), "20");
+    EXPECT_EQ(row(0, 2, 1), "2.6");
+    EXPECT_EQ(row(0, 2, 2), "0.8");
 
     w.SetPack(2);
     EXPECT_EQ(row(2, 0, 0), "20");

@@ -227,19 +227,20 @@ void loadCatalogue(Weaponer& w) {
         log::error(problem);
 }
 
+/// The bar keeps to the right half above the look stick's corner, which the touch controls hold.
 Entity* buildBar(Scene& scene, Entity* canvas, Weaponer& w, SLite* launcher) {
     Entity* bar = area(scene, "WeaponBar", canvas, {0, 0}, {1, 1});
     Ref<Weaponer> menu(&w);
     button(scene, "Weapons", bar, {1, 1}, {-150, -60}, {260, 90}, "Weapons")->onClick.addListener(w, [menu] {
         menu->Changer();
     });
-    Button* fire = button(scene, "Fire", bar, {1, 0.5f}, {-150, 0}, {220, 220}, "Fire", kFire);
-    Button* place = button(scene, "Place", bar, {1, 0.5f}, {-150, 190}, {200, 110}, "Place");
+    Button* fire = button(scene, "Fire", bar, {1, 0.5f}, {-150, 60}, {220, 220}, "Fire", kFire);
+    Button* place = button(scene, "Place", bar, {1, 0.5f}, {-150, 250}, {200, 110}, "Place");
     w.placeUI.reset(&place->entity());
-    Entity* counter = widget(scene, "Bombs", bar, {1, 0.5f}, {-150, -150}, {240, 60});
+    Entity* counter = widget(scene, "Bombs", bar, {1, 0.5f}, {-150, -85}, {240, 60});
     Text* bombs = text(counter, "0/1000", 34);
-    Toggle* autoFire = toggle(scene, "AutoFire", bar, {1, 0.5f}, {-170, -230}, "Auto-fire");
-    Entity* rate = widget(scene, "AutoRate", bar, {1, 0.5f}, {-170, -300}, {300, 44});
+    Toggle* autoFire = toggle(scene, "AutoFire", bar, {1, 0.5f}, {-430, 100}, "Auto-fire");
+    Entity* rate = widget(scene, "AutoRate", bar, {1, 0.5f}, {-430, 30}, {300, 44});
     image(rate, kPanel);
     auto* slider = rate->add<Slider>();
     slider->setMaxValue(kMaxRate);

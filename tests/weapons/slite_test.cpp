@@ -132,6 +132,12 @@ TEST_F(LauncherTest, ACounterAfterTheOnlyChargeDetonatesReadsZero) {
     EXPECT_EQ(counter(), "1/1000");
     liveCharges().at(0)->Dead();
     EXPECT_EQ(counter(), "0/1000");
+
+    frames(2);
+    Entity* stray = spawn("weapons/sticky_charge", {4, 10.2f, 3});
+    stray->setTag("Untagged");
+    stray->get<Charge>()->Dead();
+    EXPECT_EQ(counter(), "0/1000") << "a charge without the tag never drives the count below 0";
 }
 
 TEST_F(LauncherTest, PlacingTurnsTheChargeUpToTheSurfaceAndSticksOnlyWithTheSetting) {

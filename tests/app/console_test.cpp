@@ -9,12 +9,18 @@ namespace {
 TEST(Console, UnknownNamesAreErrorsAndTheRunExitsWithOne) {
     const char* cases[] = {"call time.nosuch", "bogus 1 2", "get nobody.field", "get time.nosuch",
                            "destroy @999", "spawn no/such 0 0 0", "frames x"};
-    for (const char* line : cases) {
-        GameRun run = runGame(std::string(line) + "\necho still running\n", {"--scene", "empty"});
-        EXPECT_EQ(run.status, 1) << line;
-        ASSERT_NE(run.first("error"), nullptr) << line << "\n" << run.stdoutText;
-        EXPECT_NE(run.first("echo"), nullptr) << "an error does not stop the script: " << line;
+    std::string script;
+    for (const char* line : cases) script += std::string(line) + "\necho after\n";
+    GameRun run = runGame(script, {"--scene", "empty"});
+    EXPECT_EQ(run.status, 1);
+    // Every bad line reports its own error and the script goes on to the next line.
+    ASSERT_EQ(run.lines.size(), 2 * std::size(cases)) << run.stdoutText;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(run.lines[2 * i].contains("error")) << cases[i] << "\n" << run.stdoutText;
+        EXPECT_EQ(run.lines[2 * i + 1], nlohmann::json::parse(R"({"echo":"after"})")) << cases[i];
     }
+    EXPECT_NE(run.lines[0]["error"].get<std::string>().find("time.nosuch"), std::string::npos)
+        << "the error names what was unknown";
 }
 
 TEST(Console, DrivesTheSceneAndPrintsJsonLines) {

@@ -129,6 +129,23 @@ TEST(PauseMenuScreen, RestartReloadsTheSceneAndTheMenuButtonLeavesForTheTitle) {
     EXPECT_EQ((*run.first("stat"))["stat"], "title");
 }
 
+TEST(PauseMenuScreen, InTheGameSceneTheMenuReachesTheWeaponScreenTheMapViewerAndTheHud) {
+    GameRun run =
+        runGame("frames 60\nkey cancel\nframes 1\nget time.timeScale\ncall PauseMenu.Weaponry\n"
+                "get Weaponer.inuse\ncall Weaponer.GoPlay\nkey cancel\nframes 1\ncall PauseMenu.Maps\n"
+                "get Mapper.inuse\ncall HUDController.PauseTime true\nget time.timeScale\n",
+                {"--scene", "game"});
+    ASSERT_EQ(run.status, 0) << run.stdoutText;
+    std::vector<nlohmann::json> got;
+    for (auto& l : run.lines)
+        if (l.contains("get")) got.push_back(l["value"]);
+    ASSERT_EQ(got.size(), 4u) << run.stdoutText;
+    EXPECT_EQ(got[0], 0) << "the back key paused the game";
+    EXPECT_EQ(got[1], true) << "the weapons button opened the weapon screen";
+    EXPECT_EQ(got[2], true) << "the maps button opened the map viewer";
+    EXPECT_EQ(got[3], 0) << "the HUD's pause stops time";
+}
+
 bool haveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }

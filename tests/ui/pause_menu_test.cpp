@@ -432,6 +432,7 @@ TEST_F(PauseMenuTest, FieldOfViewReachesTheCamerasAndIsStoredOnClosing) {
 TEST_F(PauseMenuTest, TheMusicFollowsItsSliderWhileTheMenuIsOpen) {
     prefs().setFloat(prefkey::kMscV, 0.4f);
     build();
+    EXPECT_FLOAT_EQ(menu->Ms->volume, 0.4f) << "the music starts at the stored volume";
     open();
     EXPECT_FLOAT_EQ(menu->Sound[1]->value(), 0.4f) << "the menu shows the stored volume";
     widgetNamed<Slider>("MusicVolume")->setValue(0.7f);

@@ -155,23 +155,29 @@ struct RawWall {
     }
 };
 
+constexpr int kRounds = 3;
+
 void report() {
     log::setQuiet(true);
-    // Both worlds advance in lockstep, so a busy moment on the machine weighs on both alike.
+    // Both worlds advance in lockstep, and each step keeps its best time over the rounds: the runs are
+    // deterministic, so step i does the same work every round and only the machine's noise differs.
     StepTimes ours, raw;
+    ours.ms.assign(kSteps, 1e30);
+    raw.ms.assign(kSteps, 1e30);
     float apart = 0;
-    {
+    for (int round = 0; round < kRounds; ++round) {
         OurWall a;
         RawWall b;
-        for (int s = 0; s < kSteps; ++s) {
-            ours.ms.push_back(timeMs([&] { a.step(); }));
-            raw.ms.push_back(timeMs([&] { b.step(); }));
+        for (size_t s = 0; s < size_t(kSteps); ++s) {
+            ours.ms[s] = std::min(ours.ms[s], timeMs([&] { a.step(); }));
+            raw.ms[s] = std::min(raw.ms[s], timeMs([&] { b.step(); }));
         }
         for (size_t i = 0; i < a.bodies.size(); ++i)
             apart = std::max(apart, distance(a.position(i), b.position(i)));
     }
-    std::printf("physics wall: %d bricks, %d-body spray, %d steps of %.4f s, sleeping off\n",
-                kColumns * kRows, kSpray, kSteps, double(kStep));
+    std::printf(
+        "physics wall: %d bricks, %d-body spray, %d steps of %.4f s, sleeping off, best of %d rounds\n",
+        kColumns * kRows, kSpray, kSteps, double(kStep), kRounds);
     // Zero means both ran the very same simulation, so the ratio is our layer's own cost.
     std::printf("  largest gap between the two runs' bodies: %.6f m\n", double(apart));
     std::printf("  our layer : mean %.3f ms  p95 %.3f ms\n", ours.mean(), ours.p95());

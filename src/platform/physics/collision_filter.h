@@ -32,8 +32,17 @@ struct LayerMatrix {
     void set(int a, int b, bool on);
 };
 
+/// What the pair rules need of an object, packed small enough to sit on Bullet's collision object, so the
+/// broadphase decides without reaching into our records. Written whenever the object enters the world.
+struct FilterWord {
+    static constexpr uint32_t kTrigger = 1u << 5, kDynamic = 1u << 6, kSolid = 1u << 7;
+    uint32_t bits = 0; ///< layer in bits 0-4, then trigger, dynamic, solid
+    int ownerId = 0;
+    static FilterWord of(const ObjectRef& r);
+};
+
 /// Solid pairs need a dynamic body; pairs with a trigger need a body on either side; nothing of one body
 /// meets itself; the layer matrix has the last word.
-bool pairAllowed(const ObjectRef& a, const ObjectRef& b, const LayerMatrix& layers);
+bool pairAllowed(FilterWord a, FilterWord b, const LayerMatrix& layers);
 
 } // namespace destruct::physics

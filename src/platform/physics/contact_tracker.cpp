@@ -20,15 +20,15 @@ const ObjectRef* refOf(const btCollisionObject* o) {
     return static_cast<const ObjectRef*>(o->getUserPointer());
 }
 
-/// The collider id of one side; most objects stand for one collider and answer without a look-up.
-int idOf(const WorldState& w, const ObjectRef& ref, const btCollisionObject* o, int childIndex,
-         ColliderRecord*& rec) {
-    if (ref.solo) {
-        rec = ref.solo;
-        return ref.soloId;
-    }
-    rec = w.colliderOf(o, childIndex);
+/// The collider id of one side: most objects stand for one collider and carry its id themselves.
+int idOf(const WorldState& w, const btCollisionObject* o, int childIndex) {
+    if (int id = o->getUserIndex3()) return id;
+    ColliderRecord* rec = w.colliderOf(o, childIndex);
     return rec ? rec->id : 0;
+}
+
+bool isTrigger(const btCollisionObject* o) {
+    return uint32_t(o->getUserIndex()) & FilterWord::kTrigger;
 }
 
 ContactSide sideOf(const ObjectRef& ref, ColliderRecord& c) {
@@ -56,21 +56,25 @@ void ContactTracker::scan(WorldState& w, StepEvents& out) {
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0) continue;
-        const ObjectRef* r0 = refOf(m.getBody0());
-        const ObjectRef* r1 = refOf(m.getBody1());
-        if (!r0 || !r1) continue;
+        const btCollisionObject* o0 = m.getBody0();
+        const btCollisionObject* o1 = m.getBody1();
         const btManifoldPoint& first = m.getContactPoint(0);
-        ColliderRecord *c0 = nullptr, *c1 = nullptr;
-        int id0 = idOf(w, *r0, m.getBody0(), first.m_index0, c0);
-        int id1 = idOf(w, *r1, m.getBody1(), first.m_index1, c1);
+        int id0 = idOf(w, o0, first.m_index0);
+        int id1 = idOf(w, o1, first.m_index1);
         if (id0 == 0 || id1 == 0) continue;
         uint64_t key = pairKey(id0, id1);
-        if (r0->kind == ObjectKind::Trigger || r1->kind == ObjectKind::Trigger) {
-            if (c0->collider && c1->collider && overlaps(m))
-                nextOverlapping_.push_back({key, c0->collider, c1->collider});
+        bool trigger = isTrigger(o0) || isTrigger(o1);
+        // Only pairs that changed need our records: new contacts and trigger overlaps.
+        if (!trigger && (!nextTouching_.insert(key) || touching_.contains(key))) continue;
+        const ObjectRef* r0 = refOf(o0);
+        const ObjectRef* r1 = refOf(o1);
+        ColliderRecord* c0 = w.colliderOf(o0, first.m_index0);
+        ColliderRecord* c1 = w.colliderOf(o1, first.m_index1);
+        if (!r0 || !r1 || !c0 || !c1 || !c0->collider || !c1->collider) continue;
+        if (trigger) {
+            if (overlaps(m)) nextOverlapping_.push_back({key, c0->collider, c1->collider});
             continue;
         }
-        if (!nextTouching_.insert(key) || touching_.contains(key) || !c0->collider || !c1->collider) continue;
         ContactBegin ev;
         ev.a = sideOf(*r0, *c0);
         ev.b = sideOf(*r1, *c1);

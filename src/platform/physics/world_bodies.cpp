@@ -40,7 +40,10 @@ void WorldState::syncBody(BodyRecord& b) {
     if (layer != b.ref.layer) {
         bool matters = layers.rows[size_t(layer)] != layers.rows[size_t(b.ref.layer & 31)];
         b.ref.layer = layer;
-        if (matters && b.inWorld) reAdd(b);
+        if (matters && b.inWorld)
+            reAdd(b);
+        else
+            stampFilter(*b.rb, b.ref);
     }
     if (!b.inWorld) addToWorld(b);
 }
@@ -162,6 +165,7 @@ void WorldState::pushBodyPose(BodyRecord& b) {
 }
 
 void WorldState::addToWorld(BodyRecord& b) {
+    stampFilter(*b.rb, b.ref);
     world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.rb->setGravity(b.applied.useGravity ? toBt(gravity) : btVector3(0, 0, 0));

@@ -14,18 +14,16 @@
 namespace destruct::physics {
 namespace {
 
-const ObjectRef* refOf(const btBroadphaseProxy* p) {
+FilterWord wordOf(const btBroadphaseProxy* p) {
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    return o ? static_cast<const ObjectRef*>(o->getUserPointer()) : nullptr;
+    return {uint32_t(o->getUserIndex()), o->getUserIndex2()};
 }
 
 /// Replaces Bullet's group/mask test with our pair rules.
 struct OverlapFilter : btOverlapFilterCallback {
     explicit OverlapFilter(const LayerMatrix& m) : layers(m) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const ObjectRef* a = refOf(p0);
-        const ObjectRef* b = refOf(p1);
-        return a && b && pairAllowed(*a, *b, layers);
+        return pairAllowed(wordOf(p0), wordOf(p1), layers);
     }
     const LayerMatrix& layers;
 };
@@ -232,6 +230,13 @@ void WorldState::wakeAround(const btCollisionObject& object) {
     btVector3 pad(0.05f, 0.05f, 0.05f);
     Waker waker;
     broadphase->aabbTest(lo - pad, hi + pad, waker);
+}
+
+void WorldState::stampFilter(btCollisionObject& o, const ObjectRef& ref) {
+    FilterWord w = FilterWord::of(ref);
+    o.setUserIndex(int(w.bits));
+    o.setUserIndex2(w.ownerId);
+    o.setUserIndex3(ref.soloId);
 }
 
 void WorldState::setWorldGravity(Vec3 g) {

@@ -182,6 +182,9 @@ struct WorldState {
     static BodyRecord* usable(const Rigidbody* rb);
     /// The collider behind a side of a contact: own object, or the compound child `childIndex`.
     ColliderRecord* colliderOf(const btCollisionObject* object, int childIndex) const;
+    /// Packs the object's pair-rule data and its single collider's id onto it (user indices 1 to 3), so
+    /// the broadphase and the contact scan need not reach into our records; called on entering the world.
+    static void stampFilter(btCollisionObject& o, const ObjectRef& ref);
     /// Wakes the dynamic bodies whose bounds overlap the object's.
     void wakeAround(const btCollisionObject& object);
     void setWorldGravity(Vec3 g);

@@ -152,6 +152,7 @@ void WorldState::placeObject(ColliderRecord& r, bool refilter) {
     o.setInterpolationWorldTransform(pose);
     // Triggers are always awake so they keep testing bodies that sleep inside them.
     o.forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    stampFilter(o, r.ref);
     if (!r.inWorld) {
         world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         r.inWorld = true;

@@ -14,10 +14,9 @@ enum class ObjectKind : uint8_t { Body, Static, Trigger };
 /// What a Bullet collision object stands for; its user pointer points at one of these.
 struct ObjectRef {
     ObjectKind kind = ObjectKind::Static;
-    BodyRecord* body = nullptr;         ///< the body itself, or the body a trigger rides on
-    ColliderRecord* collider = nullptr; ///< the collider of a static or trigger object
-    ColliderRecord* solo = nullptr;     ///< the one collider this object stands for, if it is just one
-    int soloId = 0;                     ///< its id, read without touching the collider's record
+    BodyRecord* body = nullptr;     ///< the body itself, or the body a trigger rides on
+    ColliderRecord* solo = nullptr; ///< the one collider this object stands for, if it is just one
+    int soloId = 0;                 ///< its id, read without touching the collider's record
     int layer = 0;
     int ownerId = 0;      ///< id of that body, 0 when there is none
     bool dynamic = false; ///< a body that is not kinematic

@@ -44,9 +44,7 @@ template <class T> void eraseValue(std::vector<T*>& v, T* x) {
 
 } // namespace
 
-ColliderRecord::ColliderRecord(int i, Collider* c) : id(i), collider(c) {
-    ref.collider = this;
-}
+ColliderRecord::ColliderRecord(int i, Collider* c) : id(i), collider(c) {}
 ColliderRecord::~ColliderRecord() = default;
 BodyRecord::BodyRecord(int i, Rigidbody* b) : id(i), body(b), entity(&b->entity()) {}
 BodyRecord::~BodyRecord() = default;

@@ -59,8 +59,11 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
     // Pairs already found were filtered by the old rule: objects on those layers enter the broadphase anew.
     for (auto& r : state_->bodies)
         if (r->inWorld && (r->ref.layer == a || r->ref.layer == b)) state_->reAdd(*r);
-    for (auto& c : state_->colliders)
-        if (c->inWorld && (c->ref.layer == a || c->ref.layer == b)) c->dirty = true;
+    for (auto& c : state_->colliders) {
+        if (!c->inWorld || (c->ref.layer != a && c->ref.layer != b)) continue;
+        state_->removeObject(*c);
+        c->dirty = true; // back in at the next sync
+    }
 }
 
 bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {

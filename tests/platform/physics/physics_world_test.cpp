@@ -47,6 +47,19 @@ TEST_F(World, IgnoredLayerPairsPassThroughEachOther) {
     EXPECT_FALSE(physicsOf(scene()).layerCollisionIgnored(8, 9));
 }
 
+TEST_F(World, ChangingTheMatrixReachesObjectsAlreadyTouching) {
+    Entity* shelf = makeStaticBox(scene(), {0, 0, 0}, {4, 1, 4});
+    shelf->setLayer(8);
+    Entity* box = makeBox(scene(), {0, 1, 0});
+    box->setLayer(9);
+    simulate(2);
+    ASSERT_NEAR(box->transform().position().y, 1, 0.02f);
+    physicsOf(scene()).ignoreLayerCollision(8, 9);
+    box->get<Rigidbody>()->wakeUp();
+    simulate(1);
+    EXPECT_LT(box->transform().position().y, -1) << "the shelf no longer holds it";
+}
+
 TEST_F(World, TheContactOffsetDecidesHowCloseContactsBegin) {
     for (float offset : {0.02f, 0.1f}) {
         physicsOf(scene()).setDefaultContactOffset(offset);

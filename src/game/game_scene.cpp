@@ -1,5 +1,6 @@
 // The main game scene: settings, sun, environments, world bounds, the player rig with the map flow and
-// the launcher, the canvas with the viewer, the play bar, the touch controls and the weapon menu.
+// the launcher, the canvas with the touch controls, the play bar, the weapon menu, the HUD, the viewer and
+// the pause menu.
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
@@ -110,7 +111,7 @@ void buildGameScene(Scene& scene) {
     buildWeaponMenu(scene, canvas, rig);
     if (auto* weapons = rig->get<Weaponer>()) mapper->guncontrols = weapons->menubat;
     buildMapViewer(scene, canvas, *mapper, environmentNames);
-    // The level editor (`Builder`) and the HUD (`HUDController`) join the rig here with their own builders.
+    // The level editor (`Builder`) joins the rig here with its own builder.
     buildHud(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
     scene.endBuild();

@@ -24,6 +24,7 @@
 #include "platform/ui/toggle.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
+#include "ui/widget_builder.h"
 
 #include <array>
 #include <string>
@@ -43,32 +44,10 @@ constexpr Vec2 kKnobSize{110, 110};
 constexpr float kMoveStickSpeed = 0.4f;
 constexpr float kKeyMoveSpeed = 12;
 
-/// A widget with a point anchor: `position` is its centre's offset from the anchor, in canvas units.
-Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return e;
-}
-
-/// A widget spanning a fraction of its parent.
-Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->stretchToParent();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    return e;
-}
-
-Image* image(Entity* e, Color color, bool takesTouches) {
-    auto* img = e->add<Image>();
-    img->color = color;
-    img->raycastTarget = takesTouches;
-    return img;
-}
+// Widget construction shared with the menus.
+using ui::area;
+using ui::image;
+using ui::widget;
 
 Text* label(Scene& scene, Entity* parent, const char* text, int fontSize, TextAlignment alignment) {
     Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});

@@ -17,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "ui/widget_builder.h"
 #include "weapons/decimal_text.h"
 #include "weapons/lrocket.h"
 #include "weapons/slite.h"
@@ -42,23 +43,9 @@ constexpr Vec3 kMuzzle{0.35f, -0.3f, 0.6f};
 constexpr float kMinRate = 0.2f, kMaxRate = 10; // auto-fire shots per second
 const std::array<const char*, 4> kModeNames{"Launch", "Place, then fire", "On the ground", "Air drop"};
 
-Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return e;
-}
-
-Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->stretchToParent();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    return e;
-}
+// Widget construction shared with the menus.
+using ui::area;
+using ui::widget;
 
 Image* image(Entity* e, Color color, bool takesTouches = true) {
     auto* img = e->add<Image>();

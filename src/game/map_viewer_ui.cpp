@@ -1,6 +1,7 @@
 // The map viewer's widgets and the in-play bar, bound to the map flow.
 #include "game/map_viewer_ui.h"
 
+#include "maps/map_name_label.h"
 #include "maps/mapper.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -56,13 +57,14 @@ Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 an
     return e;
 }
 
+/// One button a pack in a row along the top right, clear of the HUD's buttons in the top left corner.
 void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
-    Entity* bar = widget(scene, "Packs", root, {0.5f, 1}, {0, -80}, {1800, 100});
+    constexpr float kWidth = 270, kGap = 16, kMargin = 24;
     int count = static_cast<int>(mapper.mappacks.size());
-    constexpr float kWidth = 300, kGap = 20;
-    float first = -(static_cast<float>(count) - 1) * (kWidth + kGap) / 2;
+    float span = static_cast<float>(count) * (kWidth + kGap) - kGap;
+    Entity* bar = widget(scene, "Packs", root, {1, 1}, {-kMargin - span / 2, -70}, {span, 100});
     for (int i = 0; i < count; ++i) {
-        float x = first + static_cast<float>(i) * (kWidth + kGap);
+        float x = -span / 2 + kWidth / 2 + static_cast<float>(i) * (kWidth + kGap);
         mapButton(scene, "Pack" + std::to_string(i), bar, {0.5f, 0.5f}, {x, 0}, {kWidth, 90},
                   mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
                   [i](Mapper& m) { m.SwitchPack(i); });
@@ -101,6 +103,8 @@ Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
     Entity* number = widget(scene, "MapNumber", root, {0.5f, 0}, {0, 240}, {320, 80});
     number->add<Image>()->color = kPanel;
     Text* numberText = label(scene, number, "1/1", 44);
+    Entity* title = widget(scene, "MapName", root, {0.5f, 0}, {0, 330}, {900, 90});
+    title->add<MapNameLabel>()->label = label(scene, title, "", 60);
     Dropdown* environments = buildEnvironmentChoice(scene, root, mapper, environmentNames);
 
     mapper.MapUI = root;

@@ -15,6 +15,7 @@
 #include "platform/scene/entity.h"
 #include "platform/store/pref_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "settings/scenesettings.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
@@ -103,6 +104,8 @@ TEST_F(GameScene, TheFirstMapIsBuiltAtTheSiteAndTheViewerWorksThroughItsButtons)
     EXPECT_TRUE(mapper().MapUI->activeInHierarchy());
     press("Canvas/MapViewer/Next");
     EXPECT_EQ(mapper().mapT->text, "2/" + std::to_string(mapper().mappacks[0].maps.size()));
+    frames(1);
+    EXPECT_EQ(scene().findByPath("Canvas/MapViewer/MapName/Label")->get<Text>()->text, "Brick Wall");
     ASSERT_TRUE(mapper().terrainTypeDD->select(4));
     EXPECT_TRUE(mapper().enviroments[4].terrainObject->activeInHierarchy());
     EXPECT_FALSE(mapper().backBut->activeSelf());

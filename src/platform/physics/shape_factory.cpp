@@ -35,24 +35,55 @@ float smallest(Vec3 v) {
     return std::min({v.x, v.y, v.z});
 }
 
-btCollisionShape* makeBox(Vec3 size, Vec3 s) {
+Vec3 boxHalf(Vec3 size, Vec3 s) {
     Vec3 half = scale(absScale(size), s) * 0.5f;
-    half = {std::max(half.x, kSmallest), std::max(half.y, kSmallest), std::max(half.z, kSmallest)};
+    return {std::max(half.x, kSmallest), std::max(half.y, kSmallest), std::max(half.z, kSmallest)};
+}
+
+btCollisionShape* makeBox(Vec3 half) {
     auto* box = new btBoxShape(toBt(half));
     box->setMargin(std::min(kBoxMargin, 0.2f * smallest(half)));
     return box;
 }
 
-btCollisionShape* makeCapsule(float radius, float height, int direction, Vec3 s) {
+struct CapsuleDims {
+    int axis;
+    float radius, cylinder;
+};
+
+CapsuleDims capsuleDims(float radius, float height, int direction, Vec3 s) {
     int axis = std::clamp(direction, 0, 2);
     float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
     float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     float r = std::max(std::fabs(radius) * across, kSmallest);
-    float cylinder = std::max(std::fabs(height) * along - 2 * r, 0.0f);
-    if (axis == 0) return new btCapsuleShapeX(r, cylinder);
-    if (axis == 2) return new btCapsuleShapeZ(r, cylinder);
-    return new btCapsuleShape(r, cylinder);
+    return {axis, r, std::max(std::fabs(height) * along - 2 * r, 0.0f)};
 }
+
+btCollisionShape* makeCapsule(CapsuleDims c) {
+    if (c.axis == 0) return new btCapsuleShapeX(c.radius, c.cylinder);
+    if (c.axis == 2) return new btCapsuleShapeZ(c.radius, c.cylinder);
+    return new btCapsuleShape(c.radius, c.cylinder);
+}
+
+/// Cache key: the shape kind and the exact values it was made from.
+class Key {
+  public:
+    explicit Key(char kind) { text_.push_back(kind); }
+    Key& add(float v) {
+        text_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Key& add(Vec3 v) { return add(v.x).add(v.y).add(v.z); }
+    Key& add(const std::string& s) {
+        text_ += s;
+        text_.push_back('\0');
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
 
 } // namespace
 
@@ -70,6 +101,20 @@ BuiltShape& BuiltShape::operator=(BuiltShape&&) noexcept = default;
 BuiltShape::~BuiltShape() = default;
 
 ShapeFactory::ShapeFactory() = default;
+
+template <class Make>
+std::shared_ptr<btCollisionShape> ShapeFactory::shared(const std::string& key, Make make) {
+    std::weak_ptr<btCollisionShape>& slot = shared_[key];
+    if (auto live = slot.lock()) return live;
+    std::shared_ptr<btCollisionShape> made(make());
+    slot = made;
+    // Shapes of shrinking fragments are asked for once each; forget the ones nobody holds any more.
+    if (++madeSinceSweep_ >= 1024) {
+        std::erase_if(shared_, [](const auto& e) { return e.second.expired(); });
+        madeSinceSweep_ = 0;
+    }
+    return made;
+}
 ShapeFactory::~ShapeFactory() = default;
 
 void ShapeFactory::warnOnce(const std::string& message) {
@@ -142,31 +187,41 @@ BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBod
     Vec3 s = absScale(entityScale);
     out.offset = scale(d.center, entityScale);
     switch (d.kind) {
-    case ShapeDesc::Kind::Box:
-        out.shape.reset(makeBox(d.size, s));
+    case ShapeDesc::Kind::Box: {
+        Vec3 half = boxHalf(d.size, s);
+        out.shape = shared(Key('b').add(half).text(), [&] { return makeBox(half); });
         break;
-    case ShapeDesc::Kind::Sphere:
-        out.shape.reset(new btSphereShape(std::max(std::fabs(d.radius) * largest(s), kSmallest)));
+    }
+    case ShapeDesc::Kind::Sphere: {
+        float r = std::max(std::fabs(d.radius) * largest(s), kSmallest);
+        out.shape = shared(Key('s').add(r).text(), [&] { return new btSphereShape(r); });
         break;
-    case ShapeDesc::Kind::Capsule:
-        out.shape.reset(makeCapsule(d.radius, d.height, d.direction, s));
+    }
+    case ShapeDesc::Kind::Capsule: {
+        CapsuleDims c = capsuleDims(d.radius, d.height, d.direction, s);
+        out.shape = shared(Key('c').add(float(c.axis)).add(c.radius).add(c.cylinder).text(),
+                           [&] { return makeCapsule(c); });
         break;
+    }
     case ShapeDesc::Kind::Mesh: {
         out.offset = {};
         if (!d.convex && !forBody) {
             auto t = triangles(d.mesh);
             if (!t->shape) break;
-            out.shape.reset(new btScaledBvhTriangleMeshShape(t->shape.get(), toBt(s)));
+            out.shape = shared(Key('t').add(d.mesh).add(s).text(),
+                               [&] { return new btScaledBvhTriangleMeshShape(t->shape.get(), toBt(s)); });
             out.keep = t;
             break;
         }
         auto h = hull(d.mesh);
         if (h->points.empty()) break;
-        auto* shape =
-            new btConvexHullShape(h->points.data(), int(h->points.size() / 3), 3 * sizeof(btScalar));
-        shape->setMargin(std::max(h->margin * smallest(s), 0.002f));
-        shape->setLocalScaling(toBt(s));
-        out.shape.reset(shape);
+        out.shape = shared(Key('h').add(d.mesh).add(s).text(), [&] {
+            auto* shape =
+                new btConvexHullShape(h->points.data(), int(h->points.size() / 3), 3 * sizeof(btScalar));
+            shape->setMargin(std::max(h->margin * smallest(s), 0.002f));
+            shape->setLocalScaling(toBt(s));
+            return shape;
+        });
         break;
     }
     case ShapeDesc::Kind::Plane:
@@ -174,7 +229,7 @@ BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBod
             warnOnce("a plane cannot move with a body");
             break;
         }
-        out.shape.reset(new btStaticPlaneShape(btVector3(0, 1, 0), 0));
+        out.shape = shared(Key('p').text(), [] { return new btStaticPlaneShape(btVector3(0, 1, 0), 0); });
         break;
     case ShapeDesc::Kind::HeightField: {
         out.offset = {};

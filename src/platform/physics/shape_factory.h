@@ -19,9 +19,11 @@ struct BuiltShape {
     BuiltShape& operator=(BuiltShape&&) noexcept;
     ~BuiltShape();
 
-    std::unique_ptr<btCollisionShape> shape; ///< null when the description cannot be built
-    Vec3 offset{};                           ///< shape origin in the collider entity's frame, metres
-    std::shared_ptr<const void> keep;        ///< data the shape reads (triangles, heights)
+    /// Null when the description cannot be built. Shared by every collider that asks for the same shape
+    /// at the same scale, and never changed once built.
+    std::shared_ptr<btCollisionShape> shape;
+    Vec3 offset{};                    ///< shape origin in the collider entity's frame, metres
+    std::shared_ptr<const void> keep; ///< data the shape reads (triangles, heights)
 };
 
 class ShapeFactory {
@@ -46,12 +48,16 @@ class ShapeFactory {
 
   private:
     struct TriangleMesh;
+    /// The live shape made under `key`, or a new one from `make()` (which returns an owning pointer).
+    template <class Make> std::shared_ptr<btCollisionShape> shared(const std::string& key, Make make);
     std::shared_ptr<const TriangleMesh> triangles(const std::string& mesh);
     void warnOnce(const std::string& message);
 
     std::map<std::string, std::shared_ptr<const Hull>> hulls_;
     std::map<std::string, std::shared_ptr<const TriangleMesh>> triangleMeshes_;
     std::map<std::string, bool> warned_;
+    std::map<std::string, std::weak_ptr<btCollisionShape>> shared_;
+    size_t madeSinceSweep_ = 0;
 };
 
 } // namespace destruct::physics

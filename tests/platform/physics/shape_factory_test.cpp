@@ -40,5 +40,22 @@ TEST(ShapeFactoryHulls, DenseMeshesAreReducedAndEveryHullKeepsItsSize) {
     EXPECT_TRUE(factory.hull("test/no_such_mesh")->points.empty());
 }
 
+TEST(ShapeFactoryShapes, EqualShapesAreSharedWhileAnyoneHoldsThem) {
+    ShapeFactory factory;
+    ShapeDesc box;
+    box.size = {1, 2, 1};
+    BuiltShape a = factory.build(box, {1, 1, 1}, true);
+    BuiltShape b = factory.build(box, {1, 1, 1}, false);
+    BuiltShape taller = factory.build(box, {1, 2, 1}, true);
+    ASSERT_TRUE(a.shape && taller.shape);
+    EXPECT_EQ(a.shape, b.shape);
+    EXPECT_NE(a.shape, taller.shape);
+
+    ShapeDesc plane;
+    plane.kind = ShapeDesc::Kind::Plane;
+    EXPECT_FALSE(factory.build(plane, {1, 1, 1}, true).shape) << "planes cannot move";
+    EXPECT_TRUE(factory.build(plane, {1, 1, 1}, false).shape);
+}
+
 } // namespace
 } // namespace destruct::physics

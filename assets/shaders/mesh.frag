@@ -90,14 +90,14 @@ void main() {
     vec3 ambient = mix(ground, mix(uSkyHorizon, uSkyZenith, 0.5), n.y * 0.5 + 0.5) * uAmbient * 0.55;
     vec3 light = ambient;
     float specPower = exp2(2.0 + uSmoothness * 9.0);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
 
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     float sh = ndl > 0.0 ? shadowFactor(n, ndl) : 1.0;
     light += uSunColor * ndl * sh;
     vec3 h = normalize(l + toCamera);
-    spec += uSunColor * pow(max(dot(n, h), 0.0), specPower) * uSmoothness * sh * step(0.0, ndl);
+    specular += uSunColor * pow(max(dot(n, h), 0.0), specPower) * uSmoothness * sh * step(0.0, ndl);
 
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i] - vWorldPos;
@@ -108,11 +108,11 @@ void main() {
         light += uPointColor[i] * max(dot(n, pl), 0.0) * fall;
     }
 
-    vec3 color = base * light + spec;
+    vec3 color = base * light + specular;
     float alpha = vColor.a;
     if (uGlass != 0) {
         float fresnel = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
-        alpha = clamp(alpha + fresnel * 0.5 + length(spec) * 0.5, 0.0, 1.0);
+        alpha = clamp(alpha + fresnel * 0.5 + length(specular) * 0.5, 0.0, 1.0);
     }
     if (uFog != 0) {
         float dist = length(uCameraPos - vWorldPos) * uFogDensity;

@@ -9,6 +9,7 @@
 #include "controls/player_controller.h"
 #include "controls/tutorial.h"
 #include "controls/ui_rotator.h"
+#include "game/plain_yard.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -217,15 +218,7 @@ Entity* buildControlsRig(Scene& scene, Entity* playerRig, Entity* canvas) {
 namespace {
 
 void buildControlsScene(Scene& scene) {
-    scene.createEntity("Settings")->add<scenesettings>();
-    Entity* sun = scene.createEntity("Sun");
-    sun->transform().setEulerAngles({50, 30, 0});
-    sun->add<Light>();
-    Entity* ground = scene.createEntity("Ground");
-    ground->setTag("Finish");
-    ground->transform().setLocalScale({10, 1, 10});
-    ground->add<MeshFilter>()->mesh = "plane";
-    ground->add<MeshRenderer>()->materialName = "Ground";
+    buildPlainYard(scene);
 
     Entity* player = scene.createEntity("Player");
     player->setTag("Player");

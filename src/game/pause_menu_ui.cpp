@@ -6,6 +6,7 @@
 #include "controls/move_joystick.h"
 #include "game/controls_rig.h"
 #include "game/hud_ui.h"
+#include "game/plain_yard.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
@@ -176,15 +177,7 @@ namespace {
 
 /// The menu and the HUD over a plain yard, with the touch controls: for trying the screens on their own.
 void buildPauseMenuScene(Scene& scene) {
-    scene.createEntity("Settings")->add<scenesettings>();
-    Entity* sun = scene.createEntity("Sun");
-    sun->transform().setEulerAngles({50, 30, 0});
-    sun->add<Light>();
-    Entity* ground = scene.createEntity("Ground");
-    ground->setTag("Finish");
-    ground->transform().setLocalScale({10, 1, 10});
-    ground->add<MeshFilter>()->mesh = "plane";
-    ground->add<MeshRenderer>()->materialName = "Ground";
+    buildPlainYard(scene);
     Entity* player = scene.createEntity("Player");
     player->setTag("Player");
     player->transform().setPosition({0, 3, -12});

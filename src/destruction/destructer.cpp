@@ -129,6 +129,9 @@ void Destructer::onCollisionEnter(const Collision& c) {
             float strength = holdFactor(joinType) * levelFactor(detailLevel());
             auto* joint = entity().add<FixedJoint>();
             joint->connectedBody = otherBody;
+            // The two keep touching, so the contact carries the weight of what stands on the block and the
+            // weld only the pull and shear that would tear the structure apart.
+            joint->enableCollision = true;
             joint->breakForce = strength * 105 * Random::global().range(0.8f, 1.2f);
             joint->breakTorque = 1.5f * joint->breakForce;
         } else if (earthed && other->tag() == "Finish") {

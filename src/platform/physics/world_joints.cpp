@@ -132,17 +132,59 @@ void WorldState::dropConstraint(JointRecord& j) {
     j.connected = nullptr;
 }
 
+namespace {
+
+uint64_t supportKey(int body, int other) {
+    return (uint64_t(uint32_t(body)) << 32) | uint32_t(other);
+}
+
+} // namespace
+
+void WorldState::gatherSupports() {
+    supports.clear();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold& m = *dispatcher->getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        auto* r0 = static_cast<const ObjectRef*>(m.getBody0()->getUserPointer());
+        auto* r1 = static_cast<const ObjectRef*>(m.getBody1()->getUserPointer());
+        if (!r0 || !r1 || r0->kind == ObjectKind::Trigger || r1->kind == ObjectKind::Trigger) continue;
+        BodyRecord* b0 = r0->kind == ObjectKind::Body ? r0->body : nullptr;
+        BodyRecord* b1 = r1->kind == ObjectKind::Body ? r1->body : nullptr;
+        bool held0 = b0 && !b0->joints.empty(), held1 = b1 && !b1->joints.empty();
+        if (!held0 && !held1) continue;
+        btVector3 normal(0, 0, 0); // Bullet's normal on body 1 points at body 0
+        for (int k = 0; k < m.getNumContacts(); ++k)
+            normal += m.getContactPoint(k).m_normalWorldOnB;
+        Vec3 towards0 = fromBt(normal);
+        if (held0) supports[supportKey(b0->id, b1 ? b1->id : 0)] += towards0;
+        if (held1) supports[supportKey(b1->id, b0 ? b0->id : 0)] -= towards0;
+    }
+}
+
 void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
+    if (joints.empty()) return;
+    gatherSupports();
     for (size_t i = 0; i < joints.size(); ++i) {
         JointRecord& j = *joints[i];
         if (j.dead || !j.constraint) continue;
         Joint& jt = *j.joint;
         if (!(jt.breakForce < Joint::kUnbreakable) && !(jt.breakTorque < Joint::kUnbreakable)) continue;
         const btJointFeedback& f = *j.feedback;
+        btVector3 load = f.m_appliedForceBodyA;
+        // Where the two also touch, the solver may hand the joint a push the contact would carry just as
+        // well: a weld in a stack would hold the weight above it. Only pull and shear count.
+        if (auto it = supports.find(supportKey(j.a->id, j.b ? j.b->id : 0)); it != supports.end()) {
+            btVector3 n = toBt(it->second);
+            if (n.length2() > 1e-8f) {
+                n.normalize();
+                btScalar push = load.dot(n);
+                if (push > 0) load -= n * push;
+            }
+        }
         // Bullet reports the torque about the body's centre; the limit is about the anchor.
         btVector3 arm = j.a->rb->getWorldTransform().getBasis() * toBt(j.anchorInA);
         btVector3 torque = f.m_appliedTorqueBodyA - arm.cross(f.m_appliedForceBodyA);
-        float force = f.m_appliedForceBodyA.length();
+        float force = load.length();
         float moment = torque.length();
         float broke;
         if (force > jt.breakForce)

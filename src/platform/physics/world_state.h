@@ -171,6 +171,9 @@ struct WorldState {
     /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
     static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);
+    /// Fills `supports`: for each body with joints, the contact normal towards it from each thing it
+    /// touches (another body, or the static world as id 0).
+    void gatherSupports();
     void checkJointBreaks(std::vector<JointBreak>& out);
 
     // Queries (world_query.cpp).
@@ -206,6 +209,7 @@ struct WorldState {
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // creation order
     std::vector<std::unique_ptr<JointRecord>> joints;       // creation order
     std::unordered_map<int, BodyRecord*> bodyByEntity;      // entity id -> body, for look-ups only
+    std::unordered_map<uint64_t, Vec3> supports;            // (body id, other body id or 0) -> normal
     int nextId = 1;
     bool compactPending = false;
     bool anyNested = false;

@@ -61,6 +61,52 @@ TEST_F(Joints, AFixedJointHoldsBelowItsLimitsAndBreaksAbove) {
     }
 }
 
+struct SupportCase {
+    const char* what;
+    bool partnerIsBody; ///< else the weld holds on to the world
+    bool collide;       ///< the joint's enableCollision
+    bool hangs;         ///< under its partner, else on top of it
+    bool breaks;
+};
+
+// A 10 kg box (98 N) welded with a 40 N limit to what it touches. A push that the contact between the
+// two could carry does not count towards the limit; pull and shear do.
+TEST_F(Joints, AWeldCountsPullButNotThePushItsContactCanCarry) {
+    const SupportCase cases[] = {
+        {"sits on the ground, welded to the world", false, false, false, false},
+        {"hangs under a static ceiling, welded to the world", false, false, true, true},
+        {"sits on a body it collides with", true, true, false, false},
+        {"sits on a body it does not collide with", true, false, false, true},
+        {"hangs under a body it collides with", true, true, true, true},
+    };
+    for (const SupportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Entity*> made;
+        if (!c.hangs) made.push_back(makeFloor(scene(), 0));
+        Entity* partner = nullptr;
+        if (c.partnerIsBody) {
+            partner = makeBox(scene(), {0, c.hangs ? 11.0f : 0.5f, 0}, {4, 1, 4}, 1);
+            partner->get<Rigidbody>()->isKinematic = c.hangs;
+        } else if (c.hangs) {
+            partner = makeStaticBox(scene(), {0, 11, 0}, {4, 1, 4});
+        }
+        if (partner) made.push_back(partner);
+        Entity* heavy =
+            makeBox(scene(), {0, c.hangs ? 10.0f : (c.partnerIsBody ? 1.5f : 0.5f), 0}, {1, 1, 1}, 10);
+        made.push_back(heavy);
+        auto* probe = heavy->add<PhysicsProbe>();
+        auto* weld = heavy->add<FixedJoint>();
+        if (c.partnerIsBody) weld->connectedBody = partner->get<Rigidbody>();
+        weld->enableCollision = c.collide;
+        weld->breakForce = 40;
+        simulate(2);
+        EXPECT_EQ(!probe->breaks.empty(), c.breaks);
+        for (Entity* e : made)
+            scene().destroy(e);
+        frames(1);
+    }
+}
+
 TEST_F(Joints, AWeldHoldsTwoBodiesInTheirPoseWhenTheyFall) {
     makeFloor(scene(), 0);
     Entity* a = makeBox(scene(), {0, 3, 0});

@@ -1,0 +1,66 @@
+// Every shipped map stands when nobody shoots at it: at the game's own speed and physics quality, no
+// block breaks, sags or drifts once the welding window has closed, so whatever falls, the player felled.
+#include "destruction/destruction_fixture.h"
+
+#include "game/content.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace destruct::test {
+namespace {
+
+/// The map names straight from the catalogue file, so listing the tests does not load the content.
+std::vector<std::string> catalogueMaps() {
+    std::ifstream in(DESTRUCT_SOURCE_DIR "/assets/maps/catalogue.json");
+    const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::string> names;
+    for (const auto& pack : catalogue["packs"])
+        for (const auto& m : pack["maps"])
+            names.push_back(m.get<std::string>());
+    return names;
+}
+
+class MapStands : public DestructionTest, public ::testing::WithParamInterface<std::string> {
+  protected:
+    static void SetUpTestSuite() {
+        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+            ADD_FAILURE() << e;
+    }
+};
+
+TEST_P(MapStands, WhenLeftAlone) {
+    const Template* map = TemplateLibrary::global().find(GetParam());
+    ASSERT_NE(map, nullptr);
+    // A fresh player's settings: game speed 0.3 (slow motion) and the stored physics quality 0.8.
+    ss().SetPhysics(0.8f);
+    ss().SetSpeed(0.3f);
+    scene().instantiate(*TemplateLibrary::global().find("ground/flat"), {}, Quat{});
+    Entity* root = scene().instantiate(*map, {0, 10, 0}, Quat{});
+    frames(1);
+    std::vector<std::pair<Ref<Destructer>, Vec3>> blocks;
+    for (Destructer* d : root->getAllInChildren<Destructer>(true))
+        blocks.push_back({Ref<Destructer>(d), d->transform().position()});
+    ASSERT_FALSE(blocks.empty());
+    simulateReal(8.0); // the two-second welding window, then six seconds of standing
+    int broken = 0, moved = 0;
+    float worst = 0;
+    for (auto& [d, at] : blocks) {
+        if (!d || d->destroying()) {
+            ++broken;
+            continue;
+        }
+        float shift = distance(d->transform().position(), at);
+        worst = std::max(worst, shift);
+        if (shift > 0.1f) ++moved; // a tall tower settles a few centimetres into its joints
+    }
+    EXPECT_EQ(broken, 0) << "of " << blocks.size() << " blocks";
+    EXPECT_EQ(moved, 0) << "of " << blocks.size() << " blocks moved more than 10 cm, the worst " << worst
+                        << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()),
+                         [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); });
+
+} // namespace
+} // namespace destruct::test

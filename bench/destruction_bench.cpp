@@ -66,9 +66,11 @@ void brokenTower(int budget, float speedSetting) {
 double standingTowerStepCost(bool sleeping) {
     Random::global().seed(2);
     TowerScene t(2000);
+    t.ss->SetSpeed(0.3f); // the game's default slow motion, as a player first sees a map
     PhysicsWorld& world = t.scene.system<PhysicsWorld>();
     world.setSleepingEnabled(sleeping);
-    for (int i = 0; i < 60 * 6; ++i) t.scene.runFrame(1.0 / 60); // past the welding window, settled
+    // Past the welding window, settled, and more than a game second still, so it may fall asleep.
+    for (int i = 0; i < 60 * 16; ++i) t.scene.runFrame(1.0 / 60);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 120; ++i) t.scene.runFrame(1.0 / 60);
     double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / 120;

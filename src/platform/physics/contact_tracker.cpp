@@ -49,7 +49,7 @@ bool overlaps(const btPersistentManifold& m) {
 
 } // namespace
 
-void ContactTracker::scan(WorldState& w, StepEvents& out) {
+void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
     btDispatcher& d = *w.dispatcher;
     nextTouching_.reset(touching_.size() + 64);
     nextOverlapping_.clear();
@@ -64,6 +64,7 @@ void ContactTracker::scan(WorldState& w, StepEvents& out) {
         if (id0 == 0 || id1 == 0) continue;
         uint64_t key = pairKey(id0, id1);
         bool trigger = isTrigger(o0) || isTrigger(o1);
+        if (trigger && !triggers) continue;
         // Only pairs that changed need our records: new contacts and trigger overlaps.
         if (!trigger && (!nextTouching_.insert(key) || touching_.contains(key))) continue;
         const ObjectRef* r0 = refOf(o0);
@@ -89,6 +90,7 @@ void ContactTracker::scan(WorldState& w, StepEvents& out) {
         out.contacts.push_back(ev);
     }
     touching_.swap(nextTouching_);
+    if (!triggers) return;
 
     auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
     std::stable_sort(nextOverlapping_.begin(), nextOverlapping_.end(), byKey);

@@ -59,8 +59,9 @@ struct StepEvents {
 /// Keeps the collider pairs that touched (and overlapped) after the last step, to tell what is new.
 class ContactTracker {
   public:
-    /// Reads every manifold of the step just taken and appends contact begins and trigger phases.
-    void scan(WorldState& world, StepEvents& out);
+    /// Reads every manifold of the (sub-)step just taken and appends contact begins, and with `triggers`
+    /// the trigger phases: those are told once a game step, after its last sub-step.
+    void scan(WorldState& world, StepEvents& out, bool triggers = true);
     /// Drops the pairs of a collider that leaves for good; its partners hear no exit.
     void forget(int colliderId);
 

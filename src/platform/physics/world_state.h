@@ -162,6 +162,12 @@ struct WorldState {
 
     // One step (world_step.cpp).
     void step(float dt);
+    /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
+    /// both are spread over the sub-steps of a game step.
+    void beginSubSteps();
+    /// Before sub-step i of n: the forces again (Bullet clears them each sub-step), kinematic bodies at
+    /// fraction (i + 1) / n of their move.
+    void prepareSubStep(int i, int n);
     void writeBack();
 
     // Joints (world_joints.cpp).
@@ -209,12 +215,27 @@ struct WorldState {
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // creation order
     std::vector<std::unique_ptr<JointRecord>> joints;       // creation order
     std::unordered_map<int, BodyRecord*> bodyByEntity;      // entity id -> body, for look-ups only
-    std::unordered_map<uint64_t, Vec3> supports;            // (body id, other body id or 0) -> normal
+    struct KinematicSweep {
+        BodyRecord* body;
+        Vec3 fromPosition;
+        Quat fromRotation;
+        Vec3 toPosition;
+        Quat toRotation;
+    };
+    struct SubStepPush {
+        BodyRecord* body;
+        Vec3 force, torque;
+    };
+    std::vector<KinematicSweep> sweeps;          // this step's kinematic moves, while it is sub-stepped
+    std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
+    std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
     int nextId = 1;
     bool compactPending = false;
     bool anyNested = false;
 
     Vec3 gravity{0, -9.81f, 0};
+    /// Longest Bullet step a game step is split into, s.
+    static constexpr float kLongestSubStep = 0.02f;
     float contactOffset = 0.02f;
     int iterations = 6;
     bool sleeping = true;

@@ -1,10 +1,13 @@
-// WorldState step: drag, one Bullet step, poses back into transforms, then the step's events.
+// WorldState step: drag, Bullet sub-steps, poses back into transforms, then the step's events.
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace destruct::physics {
 
@@ -32,15 +35,58 @@ void WorldState::step(float dt) {
         if (d > 0) rb.setLinearVelocity(v * (1 / (1 + d * dt)));
         if (ad > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1 / (1 + ad * dt)));
     }
-    // Bodies asleep are not solved, so their joints' last loads must not linger.
-    for (auto& j : joints)
-        if (j->feedback) *j->feedback = btJointFeedback();
-    world->stepSimulation(dt, 0, dt);
-    writeBack();
     events.clear();
-    checkJointBreaks(events.breaks);
-    tracker.scan(*this, events);
+    // A coarse game step (full speed at low physics quality takes 0.07 s) is split into equal Bullet
+    // steps of at most kLongestSubStep: longer ones let thin blocks sink into the ground and stacks sag.
+    // The game still sees one step: one pose write, one set of events.
+    int n = std::max(1, int(std::ceil(dt / kLongestSubStep - 1e-3f)));
+    float h = dt / float(n);
+    if (n > 1) beginSubSteps();
+    for (int i = 0; i < n; ++i) {
+        if (n > 1) prepareSubStep(i, n);
+        // Bodies asleep are not solved, so their joints' last loads must not linger.
+        for (auto& j : joints)
+            if (j->feedback) *j->feedback = btJointFeedback();
+        world->stepSimulation(h, 0, h);
+        checkJointBreaks(events.breaks);
+        tracker.scan(*this, events, i == n - 1);
+    }
+    writeBack();
     dispatchStepEvents(events);
+}
+
+void WorldState::beginSubSteps() {
+    sweeps.clear();
+    pushes.clear();
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        if (b.dead || b.parked || !b.inWorld) continue;
+        btRigidBody& rb = *b.rb;
+        if (!b.applied.isKinematic) {
+            const btVector3 &f = rb.getTotalForce(), &t = rb.getTotalTorque();
+            if (!f.isZero() || !t.isZero()) pushes.push_back({&b, fromBt(f), fromBt(t)});
+            continue;
+        }
+        const btTransform& from = rb.getInterpolationWorldTransform();
+        const btTransform& to = rb.getWorldTransform();
+        if (from == to) continue;
+        sweeps.push_back({&b, fromBt(from.getOrigin()), fromBt(from.getRotation()), fromBt(to.getOrigin()),
+                          fromBt(to.getRotation())});
+    }
+}
+
+void WorldState::prepareSubStep(int i, int n) {
+    // Forces the game added act over the whole game step, and Bullet forgets them after each sub-step.
+    if (i > 0)
+        for (const SubStepPush& p : pushes) {
+            p.body->rb->applyCentralForce(toBt(p.force));
+            p.body->rb->applyTorque(toBt(p.torque));
+        }
+    // Bullet derives a kinematic body's velocity from where it was to where it is now, each sub-step.
+    float t = float(i + 1) / float(n);
+    for (const KinematicSweep& k : sweeps)
+        k.body->rb->setWorldTransform(
+            toBt(lerp(k.fromPosition, k.toPosition, t), Quat::slerp(k.fromRotation, k.toRotation, t)));
 }
 
 void WorldState::writeBack() {

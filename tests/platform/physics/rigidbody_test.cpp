@@ -29,27 +29,31 @@ struct ModeCase {
 };
 
 TEST_F(Bodies, ForceModesScaleWithMassAndStepAsDocumented) {
-    const float step = 0.02f;
-    const ModeCase cases[] = {
-        {ForceMode::Force, 10 * step, 10 * step / 4},
-        {ForceMode::Acceleration, 10 * step, 10 * step},
-        {ForceMode::Impulse, 10, 10.0f / 4},
-        {ForceMode::VelocityChange, 10, 10},
-    };
-    ASSERT_FLOAT_EQ(dt(), step);
-    for (const ModeCase& c : cases) {
-        Rigidbody* light = floating({0, 0, 0}, 1);
-        Rigidbody* heavy = floating({0, 0, 10}, 4);
-        frames(1);
-        light->addForce({10, 0, 0}, c.mode);
-        heavy->addForce({10, 0, 0}, c.mode);
-        frames(1);
-        EXPECT_NEAR(light->velocity().x, c.dvLight, 1e-4f) << int(c.mode);
-        EXPECT_NEAR(heavy->velocity().x, c.dvHeavy, 1e-4f) << int(c.mode);
-        frames(1);
-        EXPECT_NEAR(light->velocity().x, c.dvLight, 1e-4f) << "a force lasts one step only";
-        scene().destroy(&light->entity());
-        scene().destroy(&heavy->entity());
+    // 0.07 s is a coarse game step that Bullet takes in four sub-steps; a force still lasts all of it.
+    for (float step : {0.02f, 0.07f}) {
+        SCOPED_TRACE(step);
+        clock().fixedDeltaTime = step;
+        frameDt = step;
+        const ModeCase cases[] = {
+            {ForceMode::Force, 10 * step, 10 * step / 4},
+            {ForceMode::Acceleration, 10 * step, 10 * step},
+            {ForceMode::Impulse, 10, 10.0f / 4},
+            {ForceMode::VelocityChange, 10, 10},
+        };
+        for (const ModeCase& c : cases) {
+            Rigidbody* light = floating({0, 0, 0}, 1);
+            Rigidbody* heavy = floating({0, 0, 10}, 4);
+            frames(1);
+            light->addForce({10, 0, 0}, c.mode);
+            heavy->addForce({10, 0, 0}, c.mode);
+            frames(1);
+            EXPECT_NEAR(light->velocity().x, c.dvLight, 1e-4f) << int(c.mode);
+            EXPECT_NEAR(heavy->velocity().x, c.dvHeavy, 1e-4f) << int(c.mode);
+            frames(1);
+            EXPECT_NEAR(light->velocity().x, c.dvLight, 1e-4f) << "a force lasts one step only";
+            scene().destroy(&light->entity());
+            scene().destroy(&heavy->entity());
+        }
     }
 }
 
@@ -104,19 +108,26 @@ TEST_F(Bodies, TorqueModesAndRelativeAxes) {
 }
 
 TEST_F(Bodies, KinematicBodiesIgnoreForcesAndStartAtRestWhenLetGo) {
-    Rigidbody* rb = floating({0, 0, 0}, 1);
-    rb->isKinematic = true;
-    frames(1);
-    rb->addForce({0, 50, 0}, ForceMode::VelocityChange);
-    for (int i = 0; i < 5; ++i) {
-        rb->transform().translate({0, -0.4f, 0}, Space::World);
+    for (float step : {0.02f, 0.07f}) {
+        SCOPED_TRACE(step);
+        clock().fixedDeltaTime = step;
+        frameDt = step;
+        Rigidbody* rb = floating({0, 0, 0}, 1);
+        rb->isKinematic = true;
+        frames(1);
+        rb->addForce({0, 50, 0}, ForceMode::VelocityChange);
+        for (int i = 0; i < 5; ++i) {
+            rb->transform().translate({0, -0.4f, 0}, Space::World);
+            frames(1);
+        }
+        EXPECT_NEAR(rb->transform().position().y, -2, 1e-5f) << "only its transform moves it";
+        EXPECT_NEAR(rb->velocity().y, -0.4f / dt(), 0.01f) << "Bullet derives the velocity it is moved with";
+        rb->isKinematic = false;
+        rb->addForce({0, 1, 0}, ForceMode::VelocityChange);
+        EXPECT_NEAR(rb->velocity().y, 1, 1e-5f);
+        scene().destroy(&rb->entity());
         frames(1);
     }
-    EXPECT_NEAR(rb->transform().position().y, -2, 1e-5f) << "only its transform moves it";
-    EXPECT_NEAR(rb->velocity().y, -0.4f / dt(), 0.01f) << "Bullet derives the velocity it is moved with";
-    rb->isKinematic = false;
-    rb->addForce({0, 1, 0}, ForceMode::VelocityChange);
-    EXPECT_NEAR(rb->velocity().y, 1, 1e-5f);
 }
 
 TEST_F(Bodies, ContinuousDetectionStopsFastSmallBodiesAtThinWalls) {

@@ -42,6 +42,20 @@ TEST_F(Stacking, TenBoxesComeToRestAndStay) {
     EXPECT_EQ(physicsOf(scene()).sleepingBodyCount(), 10) << "a still stack falls asleep";
 }
 
+// Full game speed at low physics quality steps 0.07 s at a time; a brick-sized box that Bullet would let
+// sink through the ground at that step rests on it, and so does a column of them.
+TEST_F(Stacking, ThinBoxesRestOnTheGroundAtACoarseStep) {
+    clock().fixedDeltaTime = 0.07f;
+    makeFloor(scene(), 0);
+    Entity* brick = makeBox(scene(), {0, 0.125f, 0}, {0.5f, 0.25f, 0.25f}, 0.6f);
+    std::vector<Entity*> column;
+    for (int i = 0; i < 8; ++i)
+        column.push_back(makeBox(scene(), {3, 0.125f + 0.25f * float(i), 0}, {0.5f, 0.25f, 0.25f}, 0.6f));
+    simulate(4);
+    EXPECT_NEAR(brick->transform().position().y, 0.125f, 0.01f);
+    EXPECT_NEAR(column.back()->transform().position().y, 0.125f + 0.25f * 7, 0.05f) << "a few millimetres a contact";
+}
+
 TEST_F(Stacking, WithSleepingOffTheStackStaysAwakeAndStill) {
     physicsOf(scene()).setSleepingEnabled(false);
     auto boxes = stack(5);

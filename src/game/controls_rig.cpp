@@ -116,13 +116,14 @@ Jost* buildLookJoystick(Scene& scene, Entity* root) {
     return jost;
 }
 
-/// The look joystick's three switches and the movement stick's direction-buttons switch.
+/// The look joystick's three switches and the movement stick's direction-buttons switch, in a column
+/// between the Weapons button above and the Fire button below.
 Toggle* buildSwitches(Scene& scene, Entity* root, Jost& jost, MoveJoystick& stick) {
     Entity* panel = area(scene, "Switches", root, {0, 0}, {1, 1});
-    jost.jostTgl.reset(toggle(scene, "FixedStick", panel, {-180, -200}, "Fixed look stick"));
-    jost.fixJostPosTgl.reset(toggle(scene, "TouchOffset", panel, {-180, -260}, "Look stick offset"));
-    jost.butsCtrlTgl.reset(toggle(scene, "LookButtons", panel, {-180, -320}, "Look buttons"));
-    Toggle* moveButtons = toggle(scene, "MoveButtons", panel, {-180, -380}, "Move buttons");
+    jost.jostTgl.reset(toggle(scene, "FixedStick", panel, {-180, -150}, "Fixed look stick"));
+    jost.fixJostPosTgl.reset(toggle(scene, "TouchOffset", panel, {-180, -207}, "Look stick offset"));
+    jost.butsCtrlTgl.reset(toggle(scene, "LookButtons", panel, {-180, -264}, "Look buttons"));
+    Toggle* moveButtons = toggle(scene, "MoveButtons", panel, {-180, -321}, "Move buttons");
     Ref<Jost> j(&jost);
     jost.jostTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixJost(on); });
     jost.fixJostPosTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixPos(on); });

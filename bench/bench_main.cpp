@@ -1,8 +1,8 @@
 // Benchmark runner: Google Benchmark cases plus figure reports (ratios side by side in one run).
 #include "bench_report.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> picked;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) picked.push_back(argv[++i]);
-        else rest.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc)
+            picked.push_back(argv[++i]);
+        else
+            rest.push_back(argv[i]);
     }
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());

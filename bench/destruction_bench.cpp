@@ -49,7 +49,8 @@ void brokenTower(int budget, float speedSetting) {
     t.ss->maxDebris = budget;
     t.ss->SetSpeed(speedSetting);
     t.scene.runFrame(1.0 / 60);
-    for (Destructer* d : t.blocks) d->Dead();
+    for (Destructer* d : t.blocks)
+        d->Dead();
     auto start = std::chrono::steady_clock::now();
     int frames = 0;
     int peak = 0;
@@ -59,8 +60,9 @@ void brokenTower(int budget, float speedSetting) {
         ++frames;
     }
     double real = Seconds(std::chrono::steady_clock::now() - start).count();
-    std::printf("broken tower  budget %5d  time scale %.2f: %6d frames in %6.2f s = %7.1f frames/s, peak bodies %d\n",
-                budget, speedSetting * speedSetting, frames, real, frames / real, peak);
+    std::printf(
+        "broken tower  budget %5d  time scale %.2f: %6d frames in %6.2f s = %7.1f frames/s, peak bodies %d\n",
+        budget, speedSetting * speedSetting, frames, real, frames / real, peak);
 }
 
 double standingTowerStepCost(bool sleeping) {
@@ -70,12 +72,14 @@ double standingTowerStepCost(bool sleeping) {
     PhysicsWorld& world = t.scene.system<PhysicsWorld>();
     world.setSleepingEnabled(sleeping);
     // Past the welding window, settled, and more than a game second still, so it may fall asleep.
-    for (int i = 0; i < 60 * 16; ++i) t.scene.runFrame(1.0 / 60);
+    for (int i = 0; i < 60 * 16; ++i)
+        t.scene.runFrame(1.0 / 60);
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 120; ++i) t.scene.runFrame(1.0 / 60);
+    for (int i = 0; i < 120; ++i)
+        t.scene.runFrame(1.0 / 60);
     double perFrame = Seconds(std::chrono::steady_clock::now() - start).count() / 120;
-    std::printf("standing tower, sleeping %s: %d of %d bodies asleep, %.2f ms a frame\n", sleeping ? "on " : "off",
-                world.sleepingBodyCount(), world.bodyCount(), perFrame * 1e3);
+    std::printf("standing tower, sleeping %s: %d of %d bodies asleep, %.2f ms a frame\n",
+                sleeping ? "on " : "off", world.sleepingBodyCount(), world.bodyCount(), perFrame * 1e3);
     return perFrame;
 }
 
@@ -84,14 +88,16 @@ void loadAssets() {
     if (loaded) return;
     loaded = true;
     log::setQuiet(true);
-    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS)) std::printf("asset problem: %s\n", e.c_str());
+    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
+        std::printf("asset problem: %s\n", e.c_str());
 }
 
 const bool kReports = [] {
     addReport("destruction-broken", [] {
         loadAssets();
         for (int budget : {200, 2000})
-            for (float s : {1.0f, 0.3f}) brokenTower(budget, s);
+            for (float s : {1.0f, 0.3f})
+                brokenTower(budget, s);
     });
     addReport("destruction-standing", [] {
         loadAssets();

@@ -27,17 +27,21 @@ std::string assetsDir(const Options& o) {
 } // namespace
 
 int runApp(const Options& o) {
-    if (!o.logFile.empty() && !log::setFile(o.logFile)) std::cerr << "cannot write the log to " << o.logFile << "\n";
+    if (!o.logFile.empty() && !log::setFile(o.logFile))
+        std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);
 
     auto store = PrefStore::open(o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir);
     PrefStore::setCurrent(store.get());
 
-    for (auto& e : loadContent(assetsDir(o))) log::error(e);
+    for (auto& e : loadContent(assetsDir(o)))
+        log::error(e);
 
     SceneDirector& director = SceneDirector::instance();
-    if (o.frameDt > 0) director.setFrameDelta(o.frameDt);
-    else director.setFrameDelta(o.headless ? 1.0 / 60.0 : 0.0);
+    if (o.frameDt > 0)
+        director.setFrameDelta(o.frameDt);
+    else
+        director.setFrameDelta(o.headless ? 1.0 / 60.0 : 0.0);
     if (!SceneDirector::hasScene(o.scene)) {
         std::cerr << "unknown scene " << o.scene << "\n";
         return 2;
@@ -62,7 +66,8 @@ int runApp(const Options& o) {
         status = console.errorCount() > 0 ? 1 : 0;
     }
     if (o.headless) {
-        for (int i = 0; i < o.frames && !director.quitRequested(); ++i) director.frame();
+        for (int i = 0; i < o.frames && !director.quitRequested(); ++i)
+            director.frame();
     } else if (o.execFile.empty() || !o.screenshot.empty()) {
         int windowStatus = runWindow(director, o, assetsDir(o));
         status = status ? status : windowStatus;

@@ -33,8 +33,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         std::string v;
         char* end = nullptr;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--exec") {
             if (!value(o.execFile)) return false;
         } else if (a == "--scene") {
@@ -54,7 +56,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--frame-dt") {
             if (!value(v)) return false;
             o.frameDt = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || o.frameDt <= 0) return error = "--frame-dt needs a positive number", false;
+            if (v.empty() || *end || o.frameDt <= 0)
+                return error = "--frame-dt needs a positive number", false;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             o.frames = int(std::strtol(v.c_str(), &end, 10));

@@ -9,10 +9,10 @@ namespace destruct {
 
 struct Options {
     bool headless = false;
-    std::string execFile;   ///< console script; "-" reads stdin
+    std::string execFile; ///< console script; "-" reads stdin
     std::string scene = "game";
     std::optional<uint64_t> seed;
-    double frameDt = -1;    ///< real seconds a frame; < 0 picks the mode's default
+    double frameDt = -1; ///< real seconds a frame; < 0 picks the mode's default
     std::string logFile;
     std::string dataDir;
     std::string assetsDir;

@@ -8,8 +8,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "settings/scenesettings.h"
@@ -33,7 +33,9 @@ const bool kConsole = [] {
 } // namespace
 
 namespace {
-int detailLevel() { return scenesettings::SS ? scenesettings::SS->type : 0; }
+int detailLevel() {
+    return scenesettings::SS ? scenesettings::SS->type : 0;
+}
 } // namespace
 
 void DebrieSet::visitFields(FieldVisitor& v) {
@@ -60,13 +62,19 @@ void DebrieSet::awake() {
         Dimolished(false, 1);
         return;
     }
-    if (joinType == 0) cf = scenesettings::StoneHoldForce;
-    else if (joinType == 9) cf = scenesettings::AllHoldForce;
-    else if (joinType == 1) cf = scenesettings::WoodHoldForce;
+    if (joinType == 0)
+        cf = scenesettings::StoneHoldForce;
+    else if (joinType == 9)
+        cf = scenesettings::AllHoldForce;
+    else if (joinType == 1)
+        cf = scenesettings::WoodHoldForce;
     int level = detailLevel();
-    if (level == 0) cf *= 0.75f;
-    else if (level == 1) cf *= 0.82f;
-    else if (level == 2) cf *= 0.95f;
+    if (level == 0)
+        cf *= 0.75f;
+    else if (level == 1)
+        cf *= 0.82f;
+    else if (level == 2)
+        cf *= 0.95f;
     // Reading the renderer's own copy names it after its source: a glass fragment's copy of "Glass"
     // is "Glass (Instance)", of an already copied "Glass (Instance)" one more " (Instance)".
     if (auto* r = entity().get<MeshRenderer>()) {
@@ -100,7 +108,9 @@ Routine DebrieSet::closeWindowAfter(double seconds) {
     DisColid();
 }
 
-void DebrieSet::DisColid() { cancolid = false; }
+void DebrieSet::DisColid() {
+    cancolid = false;
+}
 
 void DebrieSet::onCollisionEnter(const Collision& c) {
     if (isGlass || !cancolid) return;
@@ -149,7 +159,9 @@ Routine DebrieSet::Dissolve(float speed) {
     if (Scene* s = scene()) s->destroy(&entity());
 }
 
-void DebrieSet::TimeToDeath(float time) { startRoutine(DeadInTime(time)); }
+void DebrieSet::TimeToDeath(float time) {
+    startRoutine(DeadInTime(time));
+}
 
 Routine DebrieSet::DeadInTime(float time) {
     co_await waitSeconds(time);

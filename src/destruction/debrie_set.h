@@ -7,7 +7,7 @@ namespace destruct {
 
 class DebrieSet : public Component {
     DESTRUCT_COMPONENT(DebrieSet)
-public:
+  public:
     int rand = 10;
     int joinType = -1;
     bool cancolid = true;
@@ -36,14 +36,14 @@ public:
     /// rocket remains and shell pieces still become fragments).
     static float levelMassFactor(int level);
 
-private:
+  private:
     Routine closeWindowAfter(double seconds);
 };
 
 /// A behaviour that swaps its entity for a template clone on `Dead()`.
 class Debries : public Component {
     DESTRUCT_COMPONENT(Debries)
-public:
+  public:
     TemplateRef debries;
     void visitFields(FieldVisitor& v) override { v.field("debries", debries); }
     void Dead();

@@ -8,8 +8,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "settings/scenesettings.h"
@@ -36,8 +36,12 @@ const bool kConsole = [] {
 
 namespace {
 
-int detailLevel() { return scenesettings::SS ? scenesettings::SS->type : 0; }
-bool collisionDamage() { return scenesettings::SS && scenesettings::SS->ProDest; }
+int detailLevel() {
+    return scenesettings::SS ? scenesettings::SS->type : 0;
+}
+bool collisionDamage() {
+    return scenesettings::SS && scenesettings::SS->ProDest;
+}
 
 bool hasGlassMaterial(const Entity& e) {
     auto* r = e.get<MeshRenderer>();
@@ -65,10 +69,14 @@ float Destructer::holdFactor(int kind) {
 
 float Destructer::levelFactor(int level) {
     switch (level) {
-    case 0: return 0.75f;
-    case 1: return 0.82f;
-    case 2: return 0.95f;
-    default: return 1.0f;
+    case 0:
+        return 0.75f;
+    case 1:
+        return 0.82f;
+    case 2:
+        return 0.95f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -147,8 +155,10 @@ void Destructer::onCollisionEnter(const Collision& c) {
     float d = c.relativeVelocity.length() * (1.1f - 0.1f * float(level));
     float scale = clock().timeScale;
     if (scale > 0.02f) d *= std::pow(scale, 0.1f);
-    if (other->tag() == "Debries") d /= 3 + 6 * float(level);
-    else if (other->tag() == "Finish") d *= 2.4f;
+    if (other->tag() == "Debries")
+        d /= 3 + 6 * float(level);
+    else if (other->tag() == "Finish")
+        d *= 2.4f;
     if (d <= 0.1f) return;
     hp -= d;
     if (hp <= 0) Dead();
@@ -185,7 +195,8 @@ void Destructer::Dead(bool) {
     auto* renderer = entity().get<MeshRenderer>();
     for (size_t i = 0; i < set->transform().childCount(); ++i) {
         Entity* piece = set->transform().child(i);
-        if (auto* r = piece->get<MeshRenderer>(); r && renderer) r->setSharedMaterial(renderer->sharedMaterial());
+        if (auto* r = piece->get<MeshRenderer>(); r && renderer)
+            r->setSharedMaterial(renderer->sharedMaterial());
         auto* frag = piece->add<DebrieSet>();
         frag->joinType = joinType;
     }

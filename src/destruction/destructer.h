@@ -10,7 +10,7 @@ namespace destruct {
 
 class Destructer : public Component {
     DESTRUCT_COMPONENT(Destructer)
-public:
+  public:
     int joinType = 0;
     float hp = 10;
     float tensity = 1;

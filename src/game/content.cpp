@@ -20,7 +20,8 @@ std::vector<std::string> loadContent(const std::string& assetsDir) {
     append(errors, MeshLibrary::global().loadDirectory(assetsDir + "/meshes"));
     append(errors, MaterialLibrary::global().loadDirectory(assetsDir + "/materials"));
     append(errors, TemplateLibrary::global().loadDirectory(assetsDir + "/templates"));
-    append(errors, MapCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
+    append(errors,
+           MapCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
     append(errors, AudioClipLibrary::global().loadDirectory(assetsDir + "/sounds"));
     return errors;
 }

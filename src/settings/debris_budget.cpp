@@ -1,8 +1,8 @@
 // The debris budget of the settings record: admission, eviction, clearing and trimming of fragments.
 #include "destruction/debrie_set.h"
 #include "platform/core/random.h"
-#include "platform/scene/scene.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
 #include "settings/scenesettings.h"
 
 #include <algorithm>
@@ -37,7 +37,8 @@ int scenesettings::DebriApprove(Entity* debr) {
 }
 
 void scenesettings::RemoveDebri(Entity* go) {
-    auto it = std::find_if(debrisList.begin(), debrisList.end(), [go](const Ref<Entity>& r) { return r.get() == go; });
+    auto it = std::find_if(debrisList.begin(), debrisList.end(),
+                           [go](const Ref<Entity>& r) { return r.get() == go; });
     if (it != debrisList.end()) debrisList.erase(it);
 }
 

@@ -68,7 +68,7 @@ inline constexpr char kLogin[] = "Login";                   ///< string, remembe
 /// Name of the remembered password in the credential store; never a preference-store key.
 inline constexpr char kPass[] = "Pass";
 inline constexpr char kZBAgreement[] = "ZB_agreement"; ///< presence: workshop content agreement accepted
-inline constexpr char kGamePage[] = "GamePage"; ///< string, address of the page of our other games
+inline constexpr char kGamePage[] = "GamePage";        ///< string, address of the page of our other games
 
 /// The slot an edited map is written to when it is played; the player's slots are 0..29.
 inline constexpr int kPlaySlot = -1;

@@ -7,10 +7,11 @@ namespace destruct::test {
 namespace {
 
 TEST(Console, UnknownNamesAreErrorsAndTheRunExitsWithOne) {
-    const char* cases[] = {"call time.nosuch", "bogus 1 2", "get nobody.field", "get time.nosuch",
-                           "destroy @999", "spawn no/such 0 0 0", "frames x"};
+    const char* cases[] = {"call time.nosuch", "bogus 1 2",           "get nobody.field", "get time.nosuch",
+                           "destroy @999",     "spawn no/such 0 0 0", "frames x"};
     std::string script;
-    for (const char* line : cases) script += std::string(line) + "\necho after\n";
+    for (const char* line : cases)
+        script += std::string(line) + "\necho after\n";
     GameRun run = runGame(script, {"--scene", "empty"});
     EXPECT_EQ(run.status, 1);
     // Every bad line reports its own error and the script goes on to the next line.
@@ -59,9 +60,11 @@ echo "two  words" ""
 
 TEST(Console, PreferencesSurviveAProcessRestart) {
     std::string data = makeTempDir();
-    GameRun first = runGame("pref set Tut int 1\npref set GameSpeed float 0.5\n", {"--scene", "empty", "--data-dir", data});
+    GameRun first = runGame("pref set Tut int 1\npref set GameSpeed float 0.5\n",
+                            {"--scene", "empty", "--data-dir", data});
     ASSERT_EQ(first.status, 0);
-    GameRun second = runGame("pref get Tut\npref get GameSpeed int 7\n", {"--scene", "empty", "--data-dir", data});
+    GameRun second =
+        runGame("pref get Tut\npref get GameSpeed int 7\n", {"--scene", "empty", "--data-dir", data});
     ASSERT_EQ(second.lines.size(), 2u) << second.stdoutText;
     EXPECT_EQ(second.lines[0]["value"], 1);
     EXPECT_EQ(second.lines[1]["value"], 7) << "a float key read as an int gives the default";

@@ -7,14 +7,15 @@ namespace destruct::test {
 namespace {
 
 class BlockTemplates : public DestructionTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets")) ADD_FAILURE() << e;
+        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+            ADD_FAILURE() << e;
     }
 };
 
-const char* kBlocks[] = {"blocks/stone_cube", "blocks/brick", "blocks/wood_plank", "blocks/wood_beam",
-                         "blocks/glass_pane", "blocks/stone_column"};
+const char* kBlocks[] = {"blocks/stone_cube", "blocks/brick",      "blocks/wood_plank",
+                         "blocks/wood_beam",  "blocks/glass_pane", "blocks/stone_column"};
 
 TEST_F(BlockTemplates, EveryBlockHasSixSlotsOfFragmentSets) {
     for (const char* name : kBlocks) {
@@ -32,14 +33,20 @@ TEST_F(BlockTemplates, EveryBlockHasSixSlotsOfFragmentSets) {
             }
         }
     }
-    EXPECT_EQ(TemplateLibrary::global().find("blocks/glass_pane")->root().get<MeshRenderer>()->sharedMaterial()->name,
+    EXPECT_EQ(TemplateLibrary::global()
+                  .find("blocks/glass_pane")
+                  ->root()
+                  .get<MeshRenderer>()
+                  ->sharedMaterial()
+                  ->name,
               "Glass");
     EXPECT_TRUE(TemplateLibrary::global().find("blocks/stone_cube")->root().get<Destructer>()->earthed);
 }
 
 TEST_F(BlockTemplates, TheFlatGroundTopsOutAtTenAndBlocksRestOnIt) {
     scene().instantiate(*TemplateLibrary::global().find("ground/flat"), {}, Quat{});
-    Entity* cube = scene().instantiate(*TemplateLibrary::global().find("blocks/stone_cube"), {0, 10.5f, 0}, Quat{});
+    Entity* cube =
+        scene().instantiate(*TemplateLibrary::global().find("blocks/stone_cube"), {0, 10.5f, 0}, Quat{});
     simulate(1.0);
     EXPECT_NEAR(cube->transform().position().y, 10.5f, 0.05f);
     EXPECT_EQ(scene().countWithTag("Finish"), 1);
@@ -51,8 +58,8 @@ TEST_F(BlockTemplates, EachLevelBreaksIntoMorePieces) {
     int last = 0;
     for (int level = 0; level <= 5; ++level) {
         ss().type = level;
-        Entity* cube =
-            scene().instantiate(*TemplateLibrary::global().find("blocks/stone_cube"), {float(level) * 3, 10.5f, 0}, Quat{});
+        Entity* cube = scene().instantiate(*TemplateLibrary::global().find("blocks/stone_cube"),
+                                           {float(level) * 3, 10.5f, 0}, Quat{});
         frames(1);
         int before = scene().countWithTag("Debries");
         cube->get<Destructer>()->Dead();

@@ -37,10 +37,12 @@ TEST_F(Fragments, JoinsUntilTheContactLimitAndGlassNever) {
     Entity* p = piece({0, 5, 0});
     auto* f = p->add<DebrieSet>();
     f->joinType = 0;
-    for (int i = 0; i < 5; ++i) f->onCollisionEnter(contactWith(*target));
+    for (int i = 0; i < 5; ++i)
+        f->onCollisionEnter(contactWith(*target));
     EXPECT_EQ(p->getAll<FixedJoint>().size(), 3u) << "the contact that reaches the limit still welds";
     EXPECT_FALSE(f->cancolid);
-    for (auto* j : p->getAll<FixedJoint>()) EXPECT_FLOAT_EQ(j->breakForce, j->breakTorque);
+    for (auto* j : p->getAll<FixedJoint>())
+        EXPECT_FLOAT_EQ(j->breakForce, j->breakTorque);
 
     Entity* g = piece({4, 5, 0});
     g->get<MeshRenderer>()->materialName = "Glass";
@@ -72,7 +74,8 @@ TEST_F(Fragments, DissolveAtSpeedOne) {
     large->add<DebrieSet>()->Dimolished(false, 1);
     EXPECT_EQ(large->layer(), 2);
     EXPECT_FALSE(large->destroying());
-    for (int i = 0; i < 200 && largeRef; ++i) frames(1);
+    for (int i = 0; i < 200 && largeRef; ++i)
+        frames(1);
     EXPECT_FALSE(smallRef);
     EXPECT_FALSE(largeRef) << "a large one shrinks to 7 and goes";
 }

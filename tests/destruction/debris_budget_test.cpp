@@ -27,7 +27,8 @@ TEST_F(Budget, AFullBudgetRefusesOrEvictsWithEvenChance) {
             ++replaced;
             EXPECT_EQ(ss().debrisList[size_t(f->listID)].get(), fourth);
             int evicted = 0;
-            for (auto* d : first) evicted += d->entity().destroying() ? 1 : 0;
+            for (auto* d : first)
+                evicted += d->entity().destroying() ? 1 : 0;
             EXPECT_EQ(evicted, 1);
         }
     }
@@ -45,7 +46,8 @@ TEST_F(Budget, LoweringTheLimitTrimsTheNewestWhenAsked) {
     ss().maxDebris = 50;
     ss().LimitUpdate();
     EXPECT_EQ(ss().debrisList.size(), 50u);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(all[size_t(i)]->destroying(), i >= 50) << i;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(all[size_t(i)]->destroying(), i >= 50) << i;
 }
 
 TEST_F(Budget, DeadEntriesCountUntilReplacedAndClearingSkipsThem) {

@@ -1,8 +1,8 @@
 // Blocks: welding window, compatibility, joint strengths, wear, glass, breaking into fragments.
 #include "destruction/destruction_fixture.h"
 
-#include "platform/physics/collision.h"
 #include "platform/core/random.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/fixed_joint.h"
 
 #include <cmath>
@@ -12,7 +12,9 @@ namespace {
 
 using Blocks = DestructionTest;
 
-std::vector<FixedJoint*> jointsOf(Destructer* d) { return d->entity().getAll<FixedJoint>(); }
+std::vector<FixedJoint*> jointsOf(Destructer* d) {
+    return d->entity().getAll<FixedJoint>();
+}
 
 /// A contact as the physics layer reports it, from `other` moving at `speed` relative to the block.
 Collision contactWith(Entity& other, float speed) {
@@ -28,9 +30,10 @@ TEST_F(Blocks, JoinRules) {
         int mine, other;
         bool sameParent, joins;
     };
-    const Case cases[] = {{0, 0, false, true}, {1, 1, true, true}, {1, 1, false, false}, {9, 0, false, true},
-                          {0, 9, false, false}, {-1, -1, true, false}, {-1, 0, true, false}, {5, 5, false, true},
-                          {5, 6, false, false}, {9, 9, false, true}};
+    const Case cases[] = {{0, 0, false, true},  {1, 1, true, true},   {1, 1, false, false},
+                          {9, 0, false, true},  {0, 9, false, false}, {-1, -1, true, false},
+                          {-1, 0, true, false}, {5, 5, false, true},  {5, 6, false, false},
+                          {9, 9, false, true}};
     for (auto& c : cases)
         EXPECT_EQ(Destructer::joins(c.mine, c.other, c.sameParent), c.joins)
             << c.mine << " on " << c.other << " same parent " << c.sameParent;
@@ -44,7 +47,8 @@ TEST_F(Blocks, DetailSlotChoice) {
     const Case cases[] = {{3, {0, 0, 1, 2, 2, 2}}, {5, {0, 1, 2, 3, 4, 4}}, {6, {0, 1, 2, 3, 4, 5}}};
     for (auto& c : cases)
         for (int level = 0; level <= 5; ++level)
-            EXPECT_EQ(Destructer::slotFor(level, c.count), c.slots[level]) << c.count << " entries, level " << level;
+            EXPECT_EQ(Destructer::slotFor(level, c.count), c.slots[level])
+                << c.count << " entries, level " << level;
 }
 
 TEST_F(Blocks, StackedBlocksWeldDuringTheirWindow) {
@@ -87,7 +91,8 @@ TEST_F(Blocks, BreakForceRanges) {
         Entity* parent = entity("p");
         Destructer* a = block({0, 0, 0}, c.joinType, "Stone", parent);
         Destructer* b = block({0, 1, 0}, c.joinType, "Stone", parent);
-        for (int i = 0; i < 200; ++i) a->onCollisionEnter(contactWith(b->entity(), 1));
+        for (int i = 0; i < 200; ++i)
+            a->onCollisionEnter(contactWith(b->entity(), 1));
         auto joints = jointsOf(a);
         ASSERT_EQ(joints.size(), 200u);
         float mn = 1e9f, mx = 0;
@@ -121,8 +126,9 @@ TEST_F(Blocks, WearFromBrokenJointsAndContacts) {
         float cost;
     };
     // At level 1 the speed factor is exactly 1: a contact at 0.1 m/s is the threshold itself.
-    const Case cases[] = {{true, 0, other, 10, 11},       {true, 0, debris, 10, 11.0f / 3}, {true, 0, ground, 10, 26.4f},
-                          {false, 0, other, 10, 0},      {true, 1, other, 0.1f, 0},        {true, 1, other, 0.2f, 0.2f},
+    const Case cases[] = {{true, 0, other, 10, 11},     {true, 0, debris, 10, 11.0f / 3},
+                          {true, 0, ground, 10, 26.4f}, {false, 0, other, 10, 0},
+                          {true, 1, other, 0.1f, 0},    {true, 1, other, 0.2f, 0.2f},
                           {true, -1, other, 10, 0}};
     for (auto& c : cases) {
         ss().ProDest = c.damage;

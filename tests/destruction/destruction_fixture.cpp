@@ -16,7 +16,9 @@ DestructionTest::DestructionTest() {
     settings_->SetSpeed(1);
 }
 
-DestructionTest::~DestructionTest() { PrefStore::setCurrent(nullptr); }
+DestructionTest::~DestructionTest() {
+    PrefStore::setCurrent(nullptr);
+}
 
 Entity* DestructionTest::floor(float height) {
     Entity* e = entity("Ground", {0, height, 0});

@@ -15,7 +15,7 @@
 namespace destruct::test {
 
 class DestructionTest : public SceneTestContext {
-protected:
+  protected:
     DestructionTest();
     ~DestructionTest() override;
 
@@ -23,13 +23,14 @@ protected:
     /// A static floor whose top is at `height`, tagged "Finish".
     Entity* floor(float height = 0);
     /// A 1 m block with a body, a box collider and a Destructer of `joinType`, made of `material`.
-    Destructer* block(Vec3 pos, int joinType = 0, const std::string& material = "Stone", Entity* parent = nullptr);
+    Destructer* block(Vec3 pos, int joinType = 0, const std::string& material = "Stone",
+                      Entity* parent = nullptr);
     /// A fragment-like entity (tagged "Debries", a collider, no body yet) to attach a DebrieSet to.
     Entity* piece(Vec3 pos, float size = 0.5f);
     /// A fragment set of two 0.5 m pieces side by side, registered as "test/two_pieces".
     const Template& twoPieces();
 
-private:
+  private:
     std::unique_ptr<PrefStore> store_;
     scenesettings* settings_ = nullptr;
 };

@@ -28,7 +28,8 @@ std::string makeTempDir() {
 namespace {
 std::string quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 } // namespace
@@ -38,18 +39,21 @@ GameRun runGame(const std::string& script, const std::vector<std::string>& extra
     std::string scriptPath = dir + "/script.txt";
     std::ofstream(scriptPath) << script;
     bool hasDataDir = false;
-    for (auto& a : extraArgs) hasDataDir = hasDataDir || a == "--data-dir";
+    for (auto& a : extraArgs)
+        hasDataDir = hasDataDir || a == "--data-dir";
     // Arguments are quoted for the shell; they come from the tests themselves.
     std::string cmd = quote(DESTRUCT_BINARY) + " --headless --exec " + quote(scriptPath);
     if (!hasDataDir) cmd += " --data-dir " + quote(dir + "/data");
-    for (auto& a : extraArgs) cmd += " " + quote(a);
+    for (auto& a : extraArgs)
+        cmd += " " + quote(a);
     cmd += " 2>" + quote(dir + "/stderr.txt");
     GameRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.stdoutText.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        run.stdoutText.append(buf, n);
     int st = pclose(p);
     run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     std::istringstream in(run.stdoutText);

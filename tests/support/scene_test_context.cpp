@@ -39,17 +39,20 @@ SceneTestContext::~SceneTestContext() {
 }
 
 void SceneTestContext::frames(int n) {
-    for (int i = 0; i < n; ++i) scene_->runFrame(frameDt);
+    for (int i = 0; i < n; ++i)
+        scene_->runFrame(frameDt);
 }
 
 void SceneTestContext::simulate(double seconds) {
     double until = clock().time + seconds;
-    for (int i = 0; i < 100000 && clock().time + 1e-9 < until; ++i) scene_->runFrame(frameDt);
+    for (int i = 0; i < 100000 && clock().time + 1e-9 < until; ++i)
+        scene_->runFrame(frameDt);
 }
 
 void SceneTestContext::simulateReal(double seconds) {
     double until = clock().realtimeSinceStartup + seconds;
-    for (int i = 0; i < 100000 && clock().realtimeSinceStartup + 1e-9 < until; ++i) scene_->runFrame(frameDt);
+    for (int i = 0; i < 100000 && clock().realtimeSinceStartup + 1e-9 < until; ++i)
+        scene_->runFrame(frameDt);
 }
 
 Entity* SceneTestContext::entity(const std::string& name, Vec3 pos, Entity* parent) {
@@ -60,7 +63,8 @@ Entity* SceneTestContext::entity(const std::string& name, Vec3 pos, Entity* pare
 
 Template& SceneTestContext::templateFrom(const std::string& name, const std::string& json) {
     auto errors = TemplateLibrary::global().loadText(name, json, name + ".json");
-    for (auto& e : errors) ADD_FAILURE() << e;
+    for (auto& e : errors)
+        ADD_FAILURE() << e;
     Template* t = TemplateLibrary::global().find(name);
     if (!t) throw std::runtime_error("template " + name + " did not load");
     return *t;

@@ -15,7 +15,7 @@ namespace destruct::test {
 /// Every lifecycle and physics call lands in one shared log, as "name:call".
 class Recorder : public Component {
     DESTRUCT_COMPONENT(Recorder)
-public:
+  public:
     std::string label = "rec";
     Ref<Entity> target;
     Ref<Recorder> buddy;
@@ -40,12 +40,12 @@ public:
     /// Only calls other than "update" are logged unless `logUpdates` is set.
     static bool logUpdates;
 
-private:
+  private:
     void note(const char* what);
 };
 
 class SceneTestContext : public ::testing::Test {
-protected:
+  protected:
     SceneTestContext();
     ~SceneTestContext() override;
 
@@ -63,7 +63,7 @@ protected:
 
     double frameDt = 1.0 / 60.0;
 
-private:
+  private:
     std::unique_ptr<Scene> scene_;
 };
 

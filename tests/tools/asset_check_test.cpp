@@ -22,7 +22,8 @@ Check runChecker(const std::string& dir) {
     if (!p) return c;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.output.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        c.output.append(buf, n);
     int st = pclose(p);
     c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return c;
@@ -39,7 +40,8 @@ TEST(AssetCheck, ABrokenTemplateIsNamedByFileAndField) {
     std::ofstream(dir + "/templates/blocks/bad.json") << R"({"children":[{"name":"piece","scale":"big"}]})";
     Check c = runChecker(dir);
     EXPECT_EQ(c.status, 1);
-    EXPECT_NE(c.output.find("blocks/bad.json: piece.scale: expected [x, y, z]"), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find("blocks/bad.json: piece.scale: expected [x, y, z]"), std::string::npos)
+        << c.output;
 }
 
 } // namespace

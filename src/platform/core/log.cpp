@@ -19,7 +19,9 @@ State& state() {
 }
 } // namespace
 
-void setLevel(Level level) { state().level = level; }
+void setLevel(Level level) {
+    state().level = level;
+}
 
 bool setFile(const std::string& path) {
     auto& s = state();
@@ -33,14 +35,20 @@ void setListener(std::function<void(Level, const std::string&)> listener) {
     state().listener = std::move(listener);
 }
 
-void setQuiet(bool quiet) { state().quiet = quiet; }
+void setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 const char* levelName(Level level) {
     switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+    case Level::Debug:
+        return "debug";
+    case Level::Info:
+        return "info";
+    case Level::Warning:
+        return "warning";
+    case Level::Error:
+        return "error";
     }
     return "?";
 }

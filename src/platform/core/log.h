@@ -18,10 +18,18 @@ void setListener(std::function<void(Level, const std::string&)> listener);
 void setQuiet(bool quiet);
 
 void write(Level level, const std::string& line);
-inline void debug(const std::string& line) { write(Level::Debug, line); }
-inline void info(const std::string& line) { write(Level::Info, line); }
-inline void warn(const std::string& line) { write(Level::Warning, line); }
-inline void error(const std::string& line) { write(Level::Error, line); }
+inline void debug(const std::string& line) {
+    write(Level::Debug, line);
+}
+inline void info(const std::string& line) {
+    write(Level::Info, line);
+}
+inline void warn(const std::string& line) {
+    write(Level::Warning, line);
+}
+inline void error(const std::string& line) {
+    write(Level::Error, line);
+}
 
 const char* levelName(Level level);
 

@@ -7,7 +7,7 @@
 namespace destruct {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 5489u) : engine_(seed) {}
 
     void seed(uint64_t s) { engine_.seed(s); }
@@ -21,7 +21,7 @@ public:
     /// The process-wide generator every component draws from.
     static Random& global();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

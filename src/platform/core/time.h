@@ -7,17 +7,17 @@ namespace destruct {
 
 /// One clock per scene runner; the frame loop alone advances it and owns the fixed-step residual.
 struct Clock {
-    float timeScale = 1.0f;        ///< game seconds per real second, >= 0
-    float fixedDeltaTime = 0.02f;  ///< game seconds per physics step
+    float timeScale = 1.0f;              ///< game seconds per real second, >= 0
+    float fixedDeltaTime = 0.02f;        ///< game seconds per physics step
     float maximumDeltaTime = 0.3333333f; ///< largest game delta of one frame (catch-up limit)
 
-    double time = 0;                ///< game seconds since start
+    double time = 0;                 ///< game seconds since start
     double realtimeSinceStartup = 0; ///< real seconds since start
-    float deltaTime = 0;            ///< game seconds of the current frame
-    float unscaledDeltaTime = 0;    ///< real seconds of the current frame
-    double fixedTime = 0;           ///< game time at the last physics step
-    int64_t frameCount = 0;         ///< frames begun since start
-    double fixedResidual = 0;       ///< game time not yet covered by physics steps
+    float deltaTime = 0;             ///< game seconds of the current frame
+    float unscaledDeltaTime = 0;     ///< real seconds of the current frame
+    double fixedTime = 0;            ///< game time at the last physics step
+    int64_t frameCount = 0;          ///< frames begun since start
+    double fixedResidual = 0;        ///< game time not yet covered by physics steps
 
     /// Starts a frame of `realDelta` real seconds: game delta = min(real * scale, catch-up limit).
     void beginFrame(double realDelta);

@@ -8,9 +8,13 @@ namespace destruct {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return entity_->transform(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
 
-Scene* Component::scene() const { return entity_ ? entity_->scene() : nullptr; }
+Scene* Component::scene() const {
+    return entity_ ? entity_->scene() : nullptr;
+}
 
 const Clock& Component::clock() const {
     static const Clock kStill;
@@ -18,15 +22,19 @@ const Clock& Component::clock() const {
     return s ? s->clock() : kStill;
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && entity_ && entity_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && entity_ && entity_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     Scene* s = scene();
     if (!s || !awakened_ || !entity_->activeInHierarchy()) return;
-    if (on) s->activate(*this);
-    else s->deactivate(*this);
+    if (on)
+        s->activate(*this);
+    else
+        s->deactivate(*this);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

@@ -17,12 +17,14 @@ class Collider;
 
 /// Declares a component's registered name; put it first in the class body.
 #define DESTRUCT_COMPONENT(Type)                                                                             \
-public:                                                                                                      \
+  public:                                                                                                    \
     static constexpr const char* kTypeName = #Type;                                                          \
-    const char* typeName() const override { return kTypeName; }
+    const char* typeName() const override {                                                                  \
+        return kTypeName;                                                                                    \
+    }
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     virtual const char* typeName() const = 0;
@@ -68,7 +70,7 @@ public:
     /// A joint on this entity broke with `force` newtons (or the torque that broke it, in N m).
     virtual void onJointBreak(float) {}
 
-private:
+  private:
     friend class Entity;
     friend class Scene;
     Entity* entity_ = nullptr;

@@ -23,11 +23,14 @@ std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     return it == table().end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::has(const std::string& name) { return table().count(name) != 0; }
+bool ComponentRegistry::has(const std::string& name) {
+    return table().count(name) != 0;
+}
 
 std::vector<std::string> ComponentRegistry::names() {
     std::vector<std::string> out;
-    for (auto& [n, f] : table()) out.push_back(n);
+    for (auto& [n, f] : table())
+        out.push_back(n);
     return out;
 }
 

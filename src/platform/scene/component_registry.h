@@ -11,7 +11,7 @@ namespace destruct {
 class Component;
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     /// Registers a type; returns true so it can initialise a static. A second name is ignored.
     static bool add(const std::string& name, Factory factory);

@@ -28,8 +28,10 @@ std::vector<std::string> splitConsoleWords(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i) {
         char ch = line[i];
         if (quoted) {
-            if (ch == '"') quoted = false;
-            else cur += ch;
+            if (ch == '"')
+                quoted = false;
+            else
+                cur += ch;
             continue;
         }
         if (ch == '"') {
@@ -56,14 +58,18 @@ std::map<std::string, ConsoleCommand>& commands() {
     return c;
 }
 
-json vecJson(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vecJson(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
-float number(const std::string& w) { return detail::parseArg<float>(w); }
+float number(const std::string& w) {
+    return detail::parseArg<float>(w);
+}
 
 /// What `OWNER.MEMBER` names.
 struct Target {
     enum Kind { Time, Owner, EntityFields, TransformFields, ComponentOf } kind = Owner;
-    std::string label;    ///< OWNER as written
+    std::string label; ///< OWNER as written
     std::string member;
     std::string typeName; ///< component or owner type
     Component* component = nullptr;
@@ -75,16 +81,19 @@ struct Target {
 std::string restAfterWords(const std::string& line, size_t skip) {
     size_t i = 0;
     for (size_t w = 0; w < skip; ++w) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
             if (line[i] == '"') quoted = !quoted;
             ++i;
         }
     }
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
     std::string rest = line.substr(i);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n'))
+        rest.pop_back();
     return rest;
 }
 
@@ -107,7 +116,9 @@ bool Console::addCommand(const std::string& name, ConsoleCommand command) {
 
 Console::Console(SceneDirector& director, std::ostream& out) : director_(director), out_(out) {}
 
-Scene& Console::scene() { return *director_.scene(); }
+Scene& Console::scene() {
+    return *director_.scene();
+}
 
 namespace {
 /// Values that came from floats print in their shortest float form (0.3, not 0.30000001192092896).
@@ -124,7 +135,8 @@ nlohmann::ordered_json tidy(const nlohmann::ordered_json& j) {
     }
     if (j.is_array() || j.is_object()) {
         nlohmann::ordered_json out = j;
-        for (auto it = out.begin(); it != out.end(); ++it) *it = tidy(*it);
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it = tidy(*it);
         return out;
     }
     return j;
@@ -141,13 +153,17 @@ void Console::error(const std::string& message) {
     print(ojson{{"error", message}});
 }
 
-void Console::frame() { director_.frame(); }
+void Console::frame() {
+    director_.frame();
+}
 
 void Console::alias(const std::string& name, Entity* e) {
     if (e) aliases_[name] = e->id();
 }
 
-ojson Console::entityJson(const Entity* e) const { return e ? ojson(e->id()) : ojson(); }
+ojson Console::entityJson(const Entity* e) const {
+    return e ? ojson(e->id()) : ojson();
+}
 
 Entity* Console::entityArg(const std::string& word) {
     if (word.size() < 2 || word[0] != '@') {
@@ -157,15 +173,18 @@ Entity* Console::entityArg(const std::string& word) {
     std::string key = word.substr(1);
     Entity* e = nullptr;
     auto a = aliases_.find(key);
-    if (a != aliases_.end()) e = scene().findById(a->second);
-    else if (key.find_first_not_of("0123456789") == std::string::npos) e = scene().findById(std::stoi(key));
+    if (a != aliases_.end())
+        e = scene().findById(a->second);
+    else if (key.find_first_not_of("0123456789") == std::string::npos)
+        e = scene().findById(std::stoi(key));
     if (!e) error("no entity " + word);
     return e;
 }
 
 int Console::runScript(std::istream& in) {
     std::string line;
-    while (std::getline(in, line)) runLine(line);
+    while (std::getline(in, line))
+        runLine(line);
     return errors_;
 }
 
@@ -188,8 +207,10 @@ bool resolveTarget(Console& con, const std::string& word, Target& t) {
         t.entity = con.entityArg(word.substr(0, colon));
         if (!t.entity) return false;
         t.typeName = word.substr(colon + 1, dot - colon - 1);
-        if (t.typeName == "Entity") t.kind = Target::EntityFields;
-        else if (t.typeName == "Transform") t.kind = Target::TransformFields;
+        if (t.typeName == "Entity")
+            t.kind = Target::EntityFields;
+        else if (t.typeName == "Transform")
+            t.kind = Target::TransformFields;
         else {
             t.kind = Target::ComponentOf;
             for (auto& c : t.entity->components())
@@ -282,9 +303,15 @@ void cmdGet(Console& con, const std::vector<std::string>& a, const std::string&)
     json value;
     bool found = false;
     switch (t.kind) {
-    case Target::Time: found = timeField(con.scene().clock(), t.member, &value, nullptr); break;
-    case Target::TransformFields: found = transformField(t.entity->transform(), t.member, &value, nullptr); break;
-    case Target::EntityFields: found = entityField(*t.entity, t.member, &value, nullptr); break;
+    case Target::Time:
+        found = timeField(con.scene().clock(), t.member, &value, nullptr);
+        break;
+    case Target::TransformFields:
+        found = transformField(t.entity->transform(), t.member, &value, nullptr);
+        break;
+    case Target::EntityFields:
+        found = entityField(*t.entity, t.member, &value, nullptr);
+        break;
     default:
         if (t.reflection && t.reflection->classFields.count(t.member)) {
             value = t.reflection->classFields.at(t.member).get();
@@ -293,7 +320,8 @@ void cmdGet(Console& con, const std::vector<std::string>& a, const std::string&)
             value = t.reflection->properties.at(t.member)(t.component);
             found = true;
         } else if (t.component) {
-            found = getFieldJson(*t.component, t.member, value, [&](const Entity* e) { return con.entityJson(e); });
+            found = getFieldJson(*t.component, t.member, value,
+                                 [&](const Entity* e) { return con.entityJson(e); });
         } else if (t.kind == Target::Owner) {
             return con.error("no instance of " + t.label + " in this scene");
         }
@@ -311,9 +339,15 @@ void cmdSet(Console& con, const std::vector<std::string>& a, const std::string& 
     bool found = false;
     try {
         switch (t.kind) {
-        case Target::Time: found = timeField(con.scene().clock(), t.member, nullptr, &value); break;
-        case Target::TransformFields: found = transformField(t.entity->transform(), t.member, nullptr, &value); break;
-        case Target::EntityFields: found = entityField(*t.entity, t.member, nullptr, &value); break;
+        case Target::Time:
+            found = timeField(con.scene().clock(), t.member, nullptr, &value);
+            break;
+        case Target::TransformFields:
+            found = transformField(t.entity->transform(), t.member, nullptr, &value);
+            break;
+        case Target::EntityFields:
+            found = entityField(*t.entity, t.member, nullptr, &value);
+            break;
         default:
             if (t.reflection && t.reflection->classFields.count(t.member)) {
                 t.reflection->classFields.at(t.member).set(value);
@@ -327,9 +361,12 @@ void cmdSet(Console& con, const std::vector<std::string>& a, const std::string& 
                 // A string field given something that looks like a number keeps the text as typed.
                 if (!err.empty() && !value.is_string() && err.find("expected a string") != std::string::npos)
                     err = setFieldJson(*t.component, t.member, json(raw), resolve);
-                if (!err.empty() && err.rfind("no field", 0) == 0) found = false;
-                else if (!err.empty()) return con.error(a[0] + ": " + err);
-                else found = true;
+                if (!err.empty() && err.rfind("no field", 0) == 0)
+                    found = false;
+                else if (!err.empty())
+                    return con.error(a[0] + ": " + err);
+                else
+                    found = true;
             } else if (t.kind == Target::Owner) {
                 return con.error("no instance of " + t.label + " in this scene");
             }
@@ -361,7 +398,8 @@ void cmdFrames(Console& con, const std::vector<std::string>& a, const std::strin
     } catch (...) {
         return con.error("usage: frames N");
     }
-    for (int i = 0; i < n; ++i) con.frame();
+    for (int i = 0; i < n; ++i)
+        con.frame();
 }
 
 void waitUntil(Console& con, const std::vector<std::string>& a, bool real) {
@@ -377,7 +415,8 @@ void waitUntil(Console& con, const std::vector<std::string>& a, bool real) {
     for (int i = 0; now() + 1e-9 < until; ++i) {
         if (i >= 100000) return con.error("wait " + a[0] + ": game time did not advance in 100000 frames");
         // Measured real time: don't spin faster than the real clock needs.
-        if (real && con.director().frameDelta() <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (real && con.director().frameDelta() <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         con.frame();
     }
 }
@@ -444,24 +483,39 @@ void cmdPref(Console& con, const std::vector<std::string>& a, const std::string&
             json v;
             if (kind.empty()) {
                 switch (p.kind(key)) {
-                case PrefStore::Kind::Int: v = p.getInt(key); break;
-                case PrefStore::Kind::Float: v = p.getFloat(key); break;
-                case PrefStore::Kind::String: v = p.getString(key); break;
-                case PrefStore::Kind::None: break;
+                case PrefStore::Kind::Int:
+                    v = p.getInt(key);
+                    break;
+                case PrefStore::Kind::Float:
+                    v = p.getFloat(key);
+                    break;
+                case PrefStore::Kind::String:
+                    v = p.getString(key);
+                    break;
+                case PrefStore::Kind::None:
+                    break;
                 }
-            } else if (kind == "int") v = p.getInt(key, a.size() > 3 ? detail::parseArg<int>(a[3]) : 0);
-            else if (kind == "float") v = p.getFloat(key, a.size() > 3 ? number(a[3]) : 0.0f);
-            else if (kind == "string") v = p.getString(key, a.size() > 3 ? a[3] : "");
-            else return con.error("pref: unknown kind " + kind);
+            } else if (kind == "int")
+                v = p.getInt(key, a.size() > 3 ? detail::parseArg<int>(a[3]) : 0);
+            else if (kind == "float")
+                v = p.getFloat(key, a.size() > 3 ? number(a[3]) : 0.0f);
+            else if (kind == "string")
+                v = p.getString(key, a.size() > 3 ? a[3] : "");
+            else
+                return con.error("pref: unknown kind " + kind);
             con.print(ojson{{"pref", key}, {"value", v}});
         } else if (op == "set") {
             if (a.size() < 3) return con.error("usage: pref set KEY int|float|string [VALUE]");
             std::string kind = a[2];
             std::string value = a.size() > 3 ? a[3] : "";
-            if (kind == "int") p.setInt(key, detail::parseArg<int>(value));
-            else if (kind == "float") p.setFloat(key, number(value));
-            else if (kind == "string") p.setString(key, value);
-            else return con.error("pref: unknown kind " + kind);
+            if (kind == "int")
+                p.setInt(key, detail::parseArg<int>(value));
+            else if (kind == "float")
+                p.setFloat(key, number(value));
+            else if (kind == "string")
+                p.setString(key, value);
+            else
+                return con.error("pref: unknown kind " + kind);
         } else if (op == "has") {
             con.print(ojson{{"pref", key}, {"value", p.has(key)}});
         } else if (op == "del") {
@@ -476,7 +530,8 @@ void cmdPref(Console& con, const std::vector<std::string>& a, const std::string&
 
 void cmdStat(Console& con, const std::vector<std::string>&, const std::string&) {
     json v = json::object();
-    for (auto& [k, x] : con.scene().stats()) v[k] = x;
+    for (auto& [k, x] : con.scene().stats())
+        v[k] = x;
     con.print(ojson{{"stat", con.director().sceneName()}, {"value", v}});
 }
 
@@ -504,7 +559,8 @@ const bool kBuiltins = [] {
     Console::addCommand("find", [](Console& c, const auto& a, const auto&) {
         if (a.size() != 1) return c.error("usage: find TAG");
         json ids = json::array();
-        for (Entity* e : c.scene().findWithTag(a[0])) ids.push_back(e->id());
+        for (Entity* e : c.scene().findWithTag(a[0]))
+            ids.push_back(e->id());
         c.print(ojson{{"find", a[0]}, {"value", ids}});
     });
     Console::addCommand("count", [](Console& c, const auto& a, const auto&) {
@@ -523,7 +579,8 @@ const bool kBuiltins = [] {
     Console::addCommand("stat", cmdStat);
     Console::addCommand("echo", [](Console& c, const std::vector<std::string>& a, const std::string&) {
         std::string text;
-        for (auto& w : a) text += (text.empty() ? "" : " ") + w;
+        for (auto& w : a)
+            text += (text.empty() ? "" : " ") + w;
         c.print(ojson{{"echo", text}});
     });
     Console::addCommand("log", cmdLog);

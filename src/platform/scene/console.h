@@ -20,10 +20,11 @@ class Console;
 std::vector<std::string> splitConsoleWords(const std::string& line);
 
 /// A command: gets the words after its name and the raw rest of the line.
-using ConsoleCommand = std::function<void(Console&, const std::vector<std::string>& args, const std::string& rest)>;
+using ConsoleCommand =
+    std::function<void(Console&, const std::vector<std::string>& args, const std::string& rest)>;
 
 class Console {
-public:
+  public:
     Console(SceneDirector& director, std::ostream& out);
 
     /// Adds a command available to every console (subsystems call this from static initialisers).
@@ -48,7 +49,7 @@ public:
     /// How references print: an entity's id.
     nlohmann::ordered_json entityJson(const Entity* e) const;
 
-private:
+  private:
     SceneDirector& director_;
     std::ostream& out_;
     int errors_ = 0;

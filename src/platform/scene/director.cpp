@@ -19,7 +19,9 @@ void SceneDirector::registerScene(const std::string& name, int number, Builder b
     registry()[name] = {number, std::move(build)};
 }
 
-bool SceneDirector::hasScene(const std::string& name) { return registry().count(name) != 0; }
+bool SceneDirector::hasScene(const std::string& name) {
+    return registry().count(name) != 0;
+}
 
 std::string SceneDirector::nameOf(int number) {
     for (auto& [name, e] : registry())

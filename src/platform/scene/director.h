@@ -12,7 +12,7 @@
 namespace destruct {
 
 class SceneDirector {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     /// Registers a scene by name and, when number >= 0, by build number (0 the game, 1 the title).
     static void registerScene(const std::string& name, int number, Builder build);
@@ -42,7 +42,7 @@ public:
     /// Hooks that run around each scene build (the game registers console owners, assets, etc.).
     void setAfterBuild(std::function<void(Scene&)> f) { afterBuild_ = std::move(f); }
 
-private:
+  private:
     std::unique_ptr<Scene> scene_;
     std::string sceneName_;
     std::string pendingLoad_;

@@ -22,7 +22,9 @@ void Entity::setTag(const std::string& tag) {
     if (scene_) scene_->retag(*this, old);
 }
 
-void Entity::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Entity::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void Entity::setActive(bool on) {
     if (activeSelf_ == on) return;
@@ -59,7 +61,8 @@ Entity* Entity::find(const std::string& path) {
 
 std::string Entity::path() const {
     std::string p = name_;
-    for (Entity* e = transform_.parent(); e; e = e->transform().parent()) p = e->name() + "/" + p;
+    for (Entity* e = transform_.parent(); e; e = e->transform().parent())
+        p = e->name() + "/" + p;
     return p;
 }
 

@@ -14,7 +14,7 @@ class Scene;
 class Template;
 
 class Entity : public Object {
-public:
+  public:
     /// Made by Scene::createEntity (live) or Template::createEntity (prototype); never directly.
     Entity(Scene* scene, Template* owner, int id, std::string name);
     ~Entity() override;
@@ -91,14 +91,16 @@ public:
     /// Names from the root down to this entity, joined by '/'.
     std::string path() const;
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Template;
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy_ && !isPrototype()) return;
-        for (auto* t : getAll<T>()) out.push_back(t);
-        for (Entity* ch : transform_.children()) ch->collectInChildren<T>(out, includeInactive);
+        for (auto* t : getAll<T>())
+            out.push_back(t);
+        for (Entity* ch : transform_.children())
+            ch->collectInChildren<T>(out, includeInactive);
     }
 
     Scene* scene_;

@@ -27,7 +27,7 @@ struct TemplateRef {
 
 /// Type-erased view of a `Ref<T>` to a component type, so visitors can read, check and set it.
 class ComponentRefAccess {
-public:
+  public:
     virtual ~ComponentRefAccess() = default;
     virtual Component* get() const = 0;
     /// Sets the handle if `c` is of the handle's type (null clears); false when the type is wrong.
@@ -40,7 +40,7 @@ public:
 
 /// Type-erased view of a list field (a std::vector of values or records).
 class ListAccess {
-public:
+  public:
     virtual ~ListAccess() = default;
     virtual size_t size() const = 0;
     virtual void resize(size_t n) = 0;
@@ -52,12 +52,15 @@ public:
 
 /// A plain struct with fields of its own, as an element or a nested field.
 template <class T>
-concept FieldRecord = requires(T t, FieldVisitor& v) { t.visitFields(v); };
+concept FieldRecord = requires(T t, FieldVisitor& v) {
+    t.visitFields(v);
+};
 
-template <class T> concept ComponentType = std::is_base_of_v<Component, T>;
+template <class T>
+concept ComponentType = std::is_base_of_v<Component, T>;
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void field(const char* name, bool& v) = 0;
     virtual void field(const char* name, int& v) = 0;
@@ -84,7 +87,7 @@ namespace detail {
 Component* findComponent(Entity& e, bool (*fits)(Component*));
 
 template <class T> class TypedComponentRef final : public ComponentRefAccess {
-public:
+  public:
     explicit TypedComponentRef(Ref<T>& r) : ref_(r) {}
     Component* get() const override { return ref_.get(); }
     bool set(Component* c) override {
@@ -102,12 +105,12 @@ public:
     }
     const char* typeName() const override { return T::kTypeName; }
 
-private:
+  private:
     Ref<T>& ref_;
 };
 
 template <class T> class VectorAccess final : public ListAccess {
-public:
+  public:
     explicit VectorAccess(std::vector<T>& v) : v_(v) {}
     size_t size() const override { return v_.size(); }
     void resize(size_t n) override { v_.resize(n); }
@@ -125,19 +128,19 @@ public:
     }
     bool elementsAreRecords() const override { return FieldRecord<T>; }
 
-private:
+  private:
     std::vector<T>& v_;
 };
 
 template <FieldRecord T> class SingleRecordAccess final : public ListAccess {
-public:
+  public:
     explicit SingleRecordAccess(T& r) : r_(r) {}
     size_t size() const override { return 1; }
     void resize(size_t) override {}
     void visitElement(size_t, FieldVisitor& v) override { r_.visitFields(v); }
     bool elementsAreRecords() const override { return true; }
 
-private:
+  private:
     T& r_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 class Reader final : public FieldVisitor {
-public:
+  public:
     std::vector<FieldValue> out;
 
     void field(const char* n, bool& v) override { push(n, FieldKind::Bool).b = v; }
@@ -50,7 +50,7 @@ public:
         push(n, FieldKind::Record).items = std::move(sub.out);
     }
 
-private:
+  private:
     FieldValue& push(const char* n, FieldKind k) {
         out.emplace_back();
         out.back().name = n;
@@ -60,7 +60,7 @@ private:
 };
 
 class Writer final : public FieldVisitor {
-public:
+  public:
     Writer(const std::vector<FieldValue>& values, const RefRemap* remap) : values_(values), remap_(remap) {}
 
     void field(const char*, bool& v) override {
@@ -115,7 +115,7 @@ public:
         r.visitElement(0, sub);
     }
 
-private:
+  private:
     const FieldValue* next(FieldKind k) {
         if (pos_ >= values_.size()) return nullptr;
         const FieldValue* f = &values_[pos_++];
@@ -148,7 +148,7 @@ bool readFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n) 
 
 /// Applies JSON to fields: an object of named fields, or (single mode) one value to an unnamed field.
 class JsonApplier final : public FieldVisitor {
-public:
+  public:
     JsonApplier(const json* obj, const json* single, const EntityResolver& resolve, std::string where,
                 std::vector<std::string>& errors)
         : obj_(obj), single_(single), resolve_(resolve), where_(std::move(where)), errors_(errors) {}
@@ -160,9 +160,12 @@ public:
     }
     void field(const char* n, int& v) override {
         if (auto* j = value(n)) {
-            if (j->is_number_integer()) v = j->get<int>();
-            else if (j->is_number_float() && j->get<double>() == double(int(j->get<double>()))) v = int(j->get<double>());
-            else bad(n, "a whole number");
+            if (j->is_number_integer())
+                v = j->get<int>();
+            else if (j->is_number_float() && j->get<double>() == double(int(j->get<double>())))
+                v = int(j->get<double>());
+            else
+                bad(n, "a whole number");
         }
     }
     void field(const char* n, float& v) override {
@@ -175,15 +178,18 @@ public:
         if (auto* j = value(n)) {
             float f[3];
             size_t k;
-            if (readFloats(*j, f, 3, 3, k)) v = {f[0], f[1], f[2]};
-            else bad(n, "[x, y, z]");
+            if (readFloats(*j, f, 3, 3, k))
+                v = {f[0], f[1], f[2]};
+            else
+                bad(n, "[x, y, z]");
         }
     }
     void field(const char* n, Quat& v) override {
         if (auto* j = value(n)) {
             float f[4];
             size_t k;
-            if (!readFloats(*j, f, 3, 4, k)) return bad(n, "Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+            if (!readFloats(*j, f, 3, 4, k))
+                return bad(n, "Euler angles [x, y, z] or a quaternion [x, y, z, w]");
             v = k == 3 ? Quat::euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
         }
     }
@@ -191,8 +197,10 @@ public:
         if (auto* j = value(n)) {
             float f[4] = {1, 1, 1, 1};
             size_t k;
-            if (readFloats(*j, f, 3, 4, k)) v = {f[0], f[1], f[2], f[3]};
-            else bad(n, "a colour [r, g, b] or [r, g, b, a]");
+            if (readFloats(*j, f, 3, 4, k))
+                v = {f[0], f[1], f[2], f[3]};
+            else
+                bad(n, "a colour [r, g, b] or [r, g, b, a]");
         }
     }
     void field(const char* n, Ref<Entity>& v) override {
@@ -206,9 +214,12 @@ public:
     }
     void field(const char* n, TemplateRef& v) override {
         if (auto* j = value(n)) {
-            if (j->is_null()) v.name.clear();
-            else if (j->is_string()) v.name = j->get<std::string>();
-            else bad(n, "a template name");
+            if (j->is_null())
+                v.name.clear();
+            else if (j->is_string())
+                v.name = j->get<std::string>();
+            else
+                bad(n, "a template name");
         }
     }
     void componentRef(const char* n, ComponentRefAccess& v) override {
@@ -262,7 +273,7 @@ public:
             if (k != "type" && !seen.count(k)) errors_.push_back(where_ + "." + k + ": unknown field");
     }
 
-private:
+  private:
     const json* value(const char* n) {
         if (single_) return single_;
         seen.insert(n);
@@ -296,27 +307,38 @@ void writeFields(Component& c, const std::vector<FieldValue>& values, const RefR
 
 json toJson(const FieldValue& v, const EntityNamer& namer) {
     switch (v.kind) {
-    case FieldKind::Bool: return v.b;
-    case FieldKind::Int: return v.i;
-    case FieldKind::Float: return v.f;
-    case FieldKind::String: return v.s;
-    case FieldKind::Vec3: return json::array({v.v.x, v.v.y, v.v.z});
+    case FieldKind::Bool:
+        return v.b;
+    case FieldKind::Int:
+        return v.i;
+    case FieldKind::Float:
+        return v.f;
+    case FieldKind::String:
+        return v.s;
+    case FieldKind::Vec3:
+        return json::array({v.v.x, v.v.y, v.v.z});
     case FieldKind::Quat: {
         Vec3 e = v.q.eulerAngles();
         return json::array({e.x, e.y, e.z});
     }
-    case FieldKind::Color: return json::array({v.c.r, v.c.g, v.c.b, v.c.a});
-    case FieldKind::EntityRef: return v.entity ? namer(v.entity) : json();
-    case FieldKind::ComponentRef: return v.component ? namer(&v.component->entity()) : json();
-    case FieldKind::TemplateRef: return v.s.empty() ? json() : json(v.s);
+    case FieldKind::Color:
+        return json::array({v.c.r, v.c.g, v.c.b, v.c.a});
+    case FieldKind::EntityRef:
+        return v.entity ? namer(v.entity) : json();
+    case FieldKind::ComponentRef:
+        return v.component ? namer(&v.component->entity()) : json();
+    case FieldKind::TemplateRef:
+        return v.s.empty() ? json() : json(v.s);
     case FieldKind::List: {
         json a = json::array();
-        for (auto& item : v.items) a.push_back(toJson(item, namer));
+        for (auto& item : v.items)
+            a.push_back(toJson(item, namer));
         return a;
     }
     case FieldKind::Record: {
         json o = json::object();
-        for (auto& item : v.items) o[item.name] = toJson(item, namer);
+        for (auto& item : v.items)
+            o[item.name] = toJson(item, namer);
         return o;
     }
     }
@@ -343,9 +365,11 @@ bool getFieldJson(Component& c, const std::string& name, json& out, const Entity
     return false;
 }
 
-std::string setFieldJson(Component& c, const std::string& name, const json& value, const EntityResolver& resolve) {
+std::string setFieldJson(Component& c, const std::string& name, const json& value,
+                         const EntityResolver& resolve) {
     bool known = false;
-    for (auto& f : readFields(c)) known = known || f.name == name;
+    for (auto& f : readFields(c))
+        known = known || f.name == name;
     if (!known) return std::string("no field ") + c.typeName() + "." + name;
     json obj = json::object();
     obj[name] = value;

@@ -11,7 +11,20 @@
 
 namespace destruct {
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Quat, Color, EntityRef, ComponentRef, TemplateRef, List, Record };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec3,
+    Quat,
+    Color,
+    EntityRef,
+    ComponentRef,
+    TemplateRef,
+    List,
+    Record
+};
 
 /// One field's value; references are raw targets, valid while those objects live.
 struct FieldValue {
@@ -20,7 +33,7 @@ struct FieldValue {
     bool b = false;
     int i = 0;
     float f = 0;
-    std::string s;            ///< string value, template name, or component type name
+    std::string s; ///< string value, template name, or component type name
     Vec3 v{};
     Quat q{};
     Color c{};

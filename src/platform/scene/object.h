@@ -12,7 +12,7 @@ struct Liveness {
 };
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<Liveness>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -21,13 +21,13 @@ public:
     /// The token handles watch; valid as long as any handle or the object holds it.
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<Liveness> life_;
 };
 
 /// A handle that reads as null once its target is destroyed; holding it never keeps the target alive.
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
@@ -49,7 +49,7 @@ public:
     /// True when the handle was set to an object that has been destroyed since.
     bool dangling() const { return life_ && !life_->alive; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
 };

@@ -13,14 +13,17 @@ std::map<std::string, Reflection::Owner>& owners() {
 }
 } // namespace
 
-TypeReflection& Reflection::type(const std::string& typeName) { return types()[typeName]; }
+TypeReflection& Reflection::type(const std::string& typeName) {
+    return types()[typeName];
+}
 
 const TypeReflection* Reflection::find(const std::string& typeName) {
     auto it = types().find(typeName);
     return it == types().end() ? nullptr : &it->second;
 }
 
-void Reflection::owner(const std::string& name, const std::string& typeName, std::function<Component*()> get) {
+void Reflection::owner(const std::string& name, const std::string& typeName,
+                       std::function<Component*()> get) {
     owners()[name] = {typeName, std::move(get)};
 }
 

@@ -39,7 +39,7 @@ struct TypeReflection {
 };
 
 class Reflection {
-public:
+  public:
     static TypeReflection& type(const std::string& typeName);
     static const TypeReflection* find(const std::string& typeName);
     /// A console owner: a name (`scenesettings`, `physics`) and how to reach its instance (may be null).
@@ -83,8 +83,10 @@ template <class T> T parseArg(const std::string& s) {
 
 template <class R> nlohmann::json toResult(R&& r) {
     using U = std::remove_cvref_t<R>;
-    if constexpr (std::is_same_v<U, Vec3>) return nlohmann::json::array({r.x, r.y, r.z});
-    else return nlohmann::json(r);
+    if constexpr (std::is_same_v<U, Vec3>)
+        return nlohmann::json::array({r.x, r.y, r.z});
+    else
+        return nlohmann::json(r);
 }
 
 } // namespace detail
@@ -97,7 +99,7 @@ template <class T, class R, class... A, class F> MethodFn bindCallable(F call) {
                                std::to_string(args.size()));
         T* self = dynamic_cast<T*>(c);
         if (!self) throw ConsoleError("no instance");
-        return [&]<size_t... I>(std::index_sequence<I...>) -> nlohmann::json {
+        return [&]<size_t... I>(std::index_sequence<I...>)->nlohmann::json {
             std::tuple<std::remove_cvref_t<A>...> parsed{parseArg<A>(args[I])...};
             if constexpr (std::is_void_v<R>) {
                 call(self, std::get<I>(parsed)...);
@@ -105,7 +107,8 @@ template <class T, class R, class... A, class F> MethodFn bindCallable(F call) {
             } else {
                 return toResult(call(self, std::get<I>(parsed)...));
             }
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
     };
 }
 } // namespace detail

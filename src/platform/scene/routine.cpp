@@ -95,14 +95,19 @@ bool RoutineScheduler::due(const RoutineState& s, bool endOfFrame) const {
     // A routine never resumes in the routine phase of the frame in which it began to wait.
     if (s.suspendFrame >= clock_.frameCount) return false;
     switch (s.wait) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameSeconds: return clock_.time + 1e-9 >= s.wakeAt;
-    case WaitKind::RealSeconds: return clock_.realtimeSinceStartup + 1e-9 >= s.wakeAt;
+    case WaitKind::NextFrame:
+        return true;
+    case WaitKind::GameSeconds:
+        return clock_.time + 1e-9 >= s.wakeAt;
+    case WaitKind::RealSeconds:
+        return clock_.realtimeSinceStartup + 1e-9 >= s.wakeAt;
     case WaitKind::Routine:
         return !s.awaited || s.awaited->status == RoutineStatus::Done ||
                s.awaited->status == RoutineStatus::Cancelled;
-    case WaitKind::Completion: return !s.completion || *s.completion;
-    default: return false;
+    case WaitKind::Completion:
+        return !s.completion || *s.completion;
+    default:
+        return false;
     }
 }
 
@@ -149,7 +154,8 @@ void RoutineScheduler::stopOwner(const Component* owner) {
     for (auto& e : entries_) {
         if (e.owner == owner && e.handle) mine.emplace_back(e.state);
     }
-    for (auto& h : mine) stop(h);
+    for (auto& h : mine)
+        stop(h);
 }
 
 void RoutineScheduler::sweep() {

@@ -18,22 +18,22 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Rou
 
 /// Something outside the scene (a web request) finishes later; routines can wait for it.
 class Completion {
-public:
+  public:
     Completion() : done_(std::make_shared<bool>(false)) {}
     void complete() { *done_ = true; }
     bool done() const { return *done_; }
     /// The shared flag a waiting routine watches.
     const std::shared_ptr<bool>& flag() const { return done_; }
 
-private:
+  private:
     std::shared_ptr<bool> done_;
 };
 
 struct RoutineState {
     RoutineStatus status = RoutineStatus::Running;
     WaitKind wait = WaitKind::None;
-    double wakeAt = 0;         ///< game or real seconds, by wait kind
-    int64_t suspendFrame = 0;  ///< frame in which it began to wait
+    double wakeAt = 0;        ///< game or real seconds, by wait kind
+    int64_t suspendFrame = 0; ///< frame in which it began to wait
     std::shared_ptr<RoutineState> awaited;
     std::shared_ptr<bool> completion;
     RoutineScheduler* scheduler = nullptr;
@@ -42,7 +42,7 @@ struct RoutineState {
 
 /// Observes a routine; never keeps it alive. Reads Done once it ended, Cancelled once stopped.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     RoutineStatus status() const { return state_ ? state_->status : RoutineStatus::Done; }
@@ -50,16 +50,18 @@ public:
     bool valid() const { return state_ != nullptr; }
     const std::shared_ptr<RoutineState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
 /// The return type of every routine coroutine: `Routine fuse() { co_await waitSeconds(2); ... }`.
 class Routine {
-public:
+  public:
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -73,7 +75,7 @@ public:
         if (h_) h_.destroy();
     }
 
-private:
+  private:
     friend class RoutineScheduler;
     explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
     std::coroutine_handle<promise_type> release() {
@@ -108,21 +110,33 @@ struct CompletionAwaiter {
 };
 
 /// Waits `s` seconds of game time (stands still while the time scale is 0).
-inline WaitAwaiter waitSeconds(double s) { return {WaitKind::GameSeconds, s}; }
+inline WaitAwaiter waitSeconds(double s) {
+    return {WaitKind::GameSeconds, s};
+}
 /// Waits `s` seconds of real time, whatever the time scale.
-inline WaitAwaiter waitRealSeconds(double s) { return {WaitKind::RealSeconds, s}; }
+inline WaitAwaiter waitRealSeconds(double s) {
+    return {WaitKind::RealSeconds, s};
+}
 /// Resumes in the routine phase of the next frame.
-inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 /// Resumes at the end of the current frame, after rendering.
-inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 /// Resumes once the other routine is done or cancelled.
-inline RoutineAwaiter waitFor(const RoutineHandle& other) { return {other.state()}; }
+inline RoutineAwaiter waitFor(const RoutineHandle& other) {
+    return {other.state()};
+}
 /// Resumes in the routine phase after the completion is completed.
-inline CompletionAwaiter waitFor(const Completion& c) { return {c.flag()}; }
+inline CompletionAwaiter waitFor(const Completion& c) {
+    return {c.flag()};
+}
 
 /// Runs the routines of one scene; owned by the scene.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -138,7 +152,7 @@ public:
     size_t count() const { return entries_.size(); }
     const Clock& clock() const { return clock_; }
 
-private:
+  private:
     struct Entry {
         std::coroutine_handle<Routine::promise_type> handle;
         const Component* owner;

@@ -15,12 +15,17 @@ Scene* gCurrent = nullptr;
 
 void collectSubtree(Entity& e, std::vector<Entity*>& out) {
     out.push_back(&e);
-    for (Entity* ch : e.transform().children()) collectSubtree(*ch, out);
+    for (Entity* ch : e.transform().children())
+        collectSubtree(*ch, out);
 }
 } // namespace
 
-Scene* Scene::current() { return gCurrent; }
-void Scene::setCurrent(Scene* s) { gCurrent = s; }
+Scene* Scene::current() {
+    return gCurrent;
+}
+void Scene::setCurrent(Scene* s) {
+    gCurrent = s;
+}
 
 Scene::Scene() : routines_(clock_) {
     if (!gCurrent) gCurrent = this;
@@ -29,10 +34,12 @@ Scene::Scene() : routines_(clock_) {
 Scene::~Scene() {
     // Components hear onDisable and onDestroy while every system they may call still exists.
     std::vector<Entity*> all;
-    for (Entity* r : roots_) collectSubtree(*r, all);
+    for (Entity* r : roots_)
+        collectSubtree(*r, all);
     for (Entity* e : all) {
         e->destroying_ = true;
-        for (auto& c : e->components_) c->destroying_ = true;
+        for (auto& c : e->components_)
+            c->destroying_ = true;
     }
     for (Entity* e : all) {
         for (size_t i = 0; i < e->components_.size(); ++i) {
@@ -42,7 +49,8 @@ Scene::~Scene() {
             routines_.stopOwner(&c);
         }
     }
-    for (auto it = all.rbegin(); it != all.rend(); ++it) entities_.erase((*it)->id());
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        entities_.erase((*it)->id());
     entities_.clear();
     roots_.clear();
     systems_.clear();
@@ -100,7 +108,8 @@ int Scene::countWithTag(const std::string& tag) const {
     int n = 0;
     auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return 0;
-    for (auto& [id, e] : it->second) n += e->activeInHierarchy_ ? 1 : 0;
+    for (auto& [id, e] : it->second)
+        n += e->activeInHierarchy_ ? 1 : 0;
     return n;
 }
 
@@ -136,24 +145,30 @@ void Scene::refreshActive(Entity& e, bool parentActive) {
     if (suspended_ == 0) {
         for (size_t i = 0; i < e.components_.size(); ++i) {
             Component& c = *e.components_[i];
-            if (now) activate(c);
-            else deactivate(c);
+            if (now)
+                activate(c);
+            else
+                deactivate(c);
         }
     }
-    for (size_t i = 0; i < e.transform_.children_.size(); ++i) refreshActive(*e.transform_.children_[i], now);
+    for (size_t i = 0; i < e.transform_.children_.size(); ++i)
+        refreshActive(*e.transform_.children_[i], now);
 }
 
 void Scene::activateTree(Entity& root) {
     if (!root.activeInHierarchy_) return;
-    for (size_t i = 0; i < root.components_.size(); ++i) activate(*root.components_[i]);
-    for (size_t i = 0; i < root.transform_.children_.size(); ++i) activateTree(*root.transform_.children_[i]);
+    for (size_t i = 0; i < root.components_.size(); ++i)
+        activate(*root.components_[i]);
+    for (size_t i = 0; i < root.transform_.children_.size(); ++i)
+        activateTree(*root.transform_.children_[i]);
 }
 
 void Scene::endBuild() {
     if (suspended_ > 0) --suspended_;
     if (suspended_ != 0) return;
     std::vector<Entity*> roots = roots_;
-    for (Entity* r : roots) activateTree(*r);
+    for (Entity* r : roots)
+        activateTree(*r);
 }
 
 void Scene::queueStart(Component& c) {
@@ -176,7 +191,8 @@ void Scene::runStarts() {
     }
 }
 
-Entity* Scene::cloneTree(const Entity& proto, Entity* parent, std::unordered_map<const Entity*, Entity*>& emap,
+Entity* Scene::cloneTree(const Entity& proto, Entity* parent,
+                         std::unordered_map<const Entity*, Entity*>& emap,
                          std::unordered_map<const Component*, Component*>& cmap) {
     Entity* e = createEntity(proto.name(), parent);
     e->setTag(proto.tag());
@@ -197,7 +213,8 @@ Entity* Scene::cloneTree(const Entity& proto, Entity* parent, std::unordered_map
         c->enabled_ = pc->enabled_;
         cmap[pc.get()] = e->addComponent(std::move(c));
     }
-    for (Entity* ch : proto.transform_.children_) cloneTree(*ch, e, emap, cmap);
+    for (Entity* ch : proto.transform_.children_)
+        cloneTree(*ch, e, emap, cmap);
     return e;
 }
 
@@ -205,7 +222,8 @@ Entity* Scene::instantiate(const Template& t, Vec3 position, Quat rotation, Enti
     ++suspended_;
     RefRemap remap;
     Entity* root = cloneTree(t.root(), parent, remap.entities, remap.components);
-    for (auto& [proto, clone] : remap.components) writeFields(*clone, readFields(const_cast<Component&>(*proto)), &remap);
+    for (auto& [proto, clone] : remap.components)
+        writeFields(*clone, readFields(const_cast<Component&>(*proto)), &remap);
     root->transform_.setPositionAndRotation(position, rotation);
     --suspended_;
     if (suspended_ == 0) activateTree(*root);
@@ -218,7 +236,8 @@ void Scene::destroy(Entity* e) {
     collectSubtree(*e, sub);
     for (Entity* x : sub) {
         x->destroying_ = true;
-        for (auto& c : x->components_) c->destroying_ = true;
+        for (auto& c : x->components_)
+            c->destroying_ = true;
     }
     removeEntities_.push_back(e);
 }
@@ -256,9 +275,11 @@ void Scene::sweepRemovals() {
 
         std::unordered_set<Component*> dead(comps.begin(), comps.end());
         std::vector<Entity*> goneEntities;
-        for (Entity* e : ents) collectSubtree(*e, goneEntities);
+        for (Entity* e : ents)
+            collectSubtree(*e, goneEntities);
         for (Entity* e : goneEntities)
-            for (auto& c : e->components_) dead.insert(c.get());
+            for (auto& c : e->components_)
+                dead.insert(c.get());
 
         for (Component* c : comps) {
             deactivate(*c);
@@ -279,7 +300,8 @@ void Scene::sweepRemovals() {
             auto& list = c->entity_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        for (Entity* e : ents) removeEntityNow(*e);
+        for (Entity* e : ents)
+            removeEntityNow(*e);
     }
 }
 
@@ -294,14 +316,16 @@ void Scene::runFrame(double realDelta) {
     Scene* previous = gCurrent;
     gCurrent = this;
     clock_.beginFrame(realDelta);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->beginFrame(*this);
     while (clock_.takeFixedStep()) {
         size_t n = updatables_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updatables_[i];
             if (!c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(*this, clock_.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->fixedStep(*this, clock_.fixedDeltaTime);
     }
     runStarts();
     size_t n = updatables_.size();
@@ -315,7 +339,8 @@ void Scene::runFrame(double realDelta) {
         if (!c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     routines_.resumeTimed();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->render(*this);
     routines_.resumeEndOfFrame();
     sweepRemovals();
     gCurrent = previous ? previous : this;
@@ -330,7 +355,8 @@ std::map<std::string, double> Scene::stats() const {
     s["fixedDeltaTime"] = clock_.fixedDeltaTime;
     s["entities"] = double(entities_.size());
     s["routines"] = double(routines_.count());
-    for (auto& sys : systems_) sys->addStats(s);
+    for (auto& sys : systems_)
+        sys->addStats(s);
     return s;
 }
 

@@ -19,7 +19,7 @@ class Scene;
 
 /// An engine service driven by the frame loop (input, physics, audio, renderer). Owned by the scene.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     /// Order among systems in each phase; lower runs first.
     virtual int order() const { return 0; }
@@ -34,7 +34,7 @@ public:
 };
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -61,7 +61,8 @@ public:
     template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Entity* r : roots_)
-            for (T* t : r->getAllInChildren<T>(includeInactive)) out.push_back(t);
+            for (T* t : r->getAllInChildren<T>(includeInactive))
+                out.push_back(t);
         return out;
     }
     template <class T> T* findFirst(bool includeInactive = false) const {
@@ -104,7 +105,7 @@ public:
     static Scene* current();
     static void setCurrent(Scene* s);
 
-private:
+  private:
     friend class Entity;
     friend class Component;
     friend class Transform;

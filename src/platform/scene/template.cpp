@@ -23,14 +23,17 @@ Template::Template(std::string name) : name_(std::move(name)) {}
 
 Template::~Template() {
     // Children before parents, components with their entity.
-    while (!entities_.empty()) entities_.pop_back();
+    while (!entities_.empty())
+        entities_.pop_back();
 }
 
 Entity* Template::createEntity(std::string name, Entity* parent) {
     entities_.push_back(std::make_unique<Entity>(nullptr, this, -int(entities_.size()) - 1, std::move(name)));
     Entity* e = entities_.back().get();
-    if (parent) e->transform().setParent(parent, false);
-    else if (!root_) root_ = e;
+    if (parent)
+        e->transform().setParent(parent, false);
+    else if (!root_)
+        root_ = e;
     return e;
 }
 
@@ -60,37 +63,49 @@ void buildEntity(Template& t, const json& j, Entity* parent, const std::string& 
     }
     std::string name = j.value("name", parent ? "Entity" : t.name());
     Entity* e = t.createEntity(name, parent);
-    static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                                  "children"};
+    static const char* known[] = {"name",     "tag",   "layer",      "active",  "position",
+                                  "rotation", "scale", "components", "children"};
     for (auto& [k, v] : j.items())
         if (std::find(std::begin(known), std::end(known), k) == std::end(known))
             errors.push_back(where + "." + k + ": unknown entity field");
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) e->setTag(j["tag"].get<std::string>());
-        else errors.push_back(where + ".tag: expected a string");
+        if (j["tag"].is_string())
+            e->setTag(j["tag"].get<std::string>());
+        else
+            errors.push_back(where + ".tag: expected a string");
     }
     if (j.contains("layer")) {
         if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() <= 31)
             e->setLayer(j["layer"].get<int>());
-        else errors.push_back(where + ".layer: expected a whole number 0 to 31");
+        else
+            errors.push_back(where + ".layer: expected a whole number 0 to 31");
     }
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) e->setActive(j["active"].get<bool>());
-        else errors.push_back(where + ".active: expected true or false");
+        if (j["active"].is_boolean())
+            e->setActive(j["active"].get<bool>());
+        else
+            errors.push_back(where + ".active: expected true or false");
     }
     float v[4];
     if (j.contains("position")) {
-        if (readVec(j["position"], v, 3)) e->transform().setLocalPosition({v[0], v[1], v[2]});
-        else errors.push_back(where + ".position: expected [x, y, z]");
+        if (readVec(j["position"], v, 3))
+            e->transform().setLocalPosition({v[0], v[1], v[2]});
+        else
+            errors.push_back(where + ".position: expected [x, y, z]");
     }
     if (j.contains("rotation")) {
-        if (readVec(j["rotation"], v, 3)) e->transform().setLocalRotation(Quat::euler(v[0], v[1], v[2]));
-        else if (readVec(j["rotation"], v, 4)) e->transform().setLocalRotation(Quat{v[0], v[1], v[2], v[3]});
-        else errors.push_back(where + ".rotation: expected Euler angles [x, y, z]");
+        if (readVec(j["rotation"], v, 3))
+            e->transform().setLocalRotation(Quat::euler(v[0], v[1], v[2]));
+        else if (readVec(j["rotation"], v, 4))
+            e->transform().setLocalRotation(Quat{v[0], v[1], v[2], v[3]});
+        else
+            errors.push_back(where + ".rotation: expected Euler angles [x, y, z]");
     }
     if (j.contains("scale")) {
-        if (readVec(j["scale"], v, 3)) e->transform().setLocalScale({v[0], v[1], v[2]});
-        else errors.push_back(where + ".scale: expected [x, y, z]");
+        if (readVec(j["scale"], v, 3))
+            e->transform().setLocalScale({v[0], v[1], v[2]});
+        else
+            errors.push_back(where + ".scale: expected [x, y, z]");
     }
     if (j.contains("components")) {
         const json& comps = j["components"];
@@ -119,7 +134,8 @@ void buildEntity(Template& t, const json& j, Entity* parent, const std::string& 
         if (!ch.is_array()) errors.push_back(where + ".children: expected a list");
         for (size_t i = 0; ch.is_array() && i < ch.size(); ++i) {
             std::string childName = ch[i].is_object() ? ch[i].value("name", "Entity") : "Entity";
-            buildEntity(t, ch[i], e, file, path.empty() ? childName : path + "/" + childName, pending, errors);
+            buildEntity(t, ch[i], e, file, path.empty() ? childName : path + "/" + childName, pending,
+                        errors);
         }
     }
 }
@@ -133,7 +149,8 @@ void collectTemplateRefs(const std::vector<FieldValue>& values, std::vector<std:
 
 void collectEntities(Entity& e, std::vector<Entity*>& out) {
     out.push_back(&e);
-    for (Entity* c : e.transform().children()) collectEntities(*c, out);
+    for (Entity* c : e.transform().children())
+        collectEntities(*c, out);
 }
 
 } // namespace
@@ -198,8 +215,8 @@ std::vector<std::string> TemplateLibrary::checkReferences() const {
                 collectTemplateRefs(readFields(*c), refs);
                 for (auto& r : refs)
                     if (!find(r))
-                        errors.push_back(name + ": " + e->path() + ":" + c->typeName() + ": unknown template \"" +
-                                         r + "\"");
+                        errors.push_back(name + ": " + e->path() + ":" + c->typeName() +
+                                         ": unknown template \"" + r + "\"");
             }
         }
     }
@@ -219,7 +236,8 @@ Template& TemplateLibrary::add(std::unique_ptr<Template> t) {
 
 std::vector<std::string> TemplateLibrary::names() const {
     std::vector<std::string> out;
-    for (auto& [n, t] : templates_) out.push_back(n);
+    for (auto& [n, t] : templates_)
+        out.push_back(n);
     return out;
 }
 

@@ -11,7 +11,7 @@
 namespace destruct {
 
 class Template {
-public:
+  public:
     explicit Template(std::string name);
     ~Template();
     Template(const Template&) = delete;
@@ -23,7 +23,7 @@ public:
     /// A prototype entity under `parent` (null: the root, made once). Owned by the template.
     Entity* createEntity(std::string name, Entity* parent);
 
-private:
+  private:
     std::string name_;
     std::vector<std::unique_ptr<Entity>> entities_;
     Entity* root_ = nullptr;
@@ -31,13 +31,14 @@ private:
 
 /// Every loaded template by name ("blocks/stone_cube" for assets/templates/blocks/stone_cube.json).
 class TemplateLibrary {
-public:
+  public:
     static TemplateLibrary& global();
 
     /// Loads every .json under `templatesDir`; returns one message per problem (file, entity, field).
     std::vector<std::string> loadDirectory(const std::string& templatesDir);
     /// Loads one template from JSON text; `file` names it in messages. Replaces a same-named one.
-    std::vector<std::string> loadText(const std::string& name, const std::string& text, const std::string& file);
+    std::vector<std::string> loadText(const std::string& name, const std::string& text,
+                                      const std::string& file);
     /// Checks that every template reference in every template names a loaded template.
     std::vector<std::string> checkReferences() const;
 
@@ -46,7 +47,7 @@ public:
     std::vector<std::string> names() const;
     void clear() { templates_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
 };
 

@@ -11,7 +11,9 @@ namespace {
 uint64_t gStampCounter = 0;
 }
 
-void Transform::touch() { stamp_ = ++gStampCounter; }
+void Transform::touch() {
+    stamp_ = ++gStampCounter;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -79,17 +81,23 @@ void Transform::translate(Vec3 d, Space space) {
 
 void Transform::rotate(Vec3 euler, Space space) {
     Quat q = Quat::euler(euler);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
     Quat q = Quat::angleAxis(degrees, axis);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 
-void Transform::lookAt(Vec3 p, Vec3 worldUp) { setRotation(Quat::lookRotation(p - position(), worldUp)); }
+void Transform::lookAt(Vec3 p, Vec3 worldUp) {
+    setRotation(Quat::lookRotation(p - position(), worldUp));
+}
 
 void Transform::detachFromParent() {
     if (parent_) {
@@ -112,11 +120,14 @@ void Transform::setParent(Entity* newParent, bool worldPositionStays) {
     Vec3 s = lossyScale();
     detachFromParent();
     parent_ = newParent;
-    if (newParent) newParent->transform().children_.push_back(&owner_);
-    else if (Scene* sc = owner_.scene()) sc->roots_.push_back(&owner_);
+    if (newParent)
+        newParent->transform().children_.push_back(&owner_);
+    else if (Scene* sc = owner_.scene())
+        sc->roots_.push_back(&owner_);
     if (worldPositionStays) {
         Vec3 ps = newParent ? newParent->transform().lossyScale() : Vec3::one();
-        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z};
+        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                       ps.z != 0 ? s.z / ps.z : s.z};
         setPosition(p);
         setRotation(q);
     }
@@ -135,8 +146,8 @@ int Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(int index) {
-    std::vector<Entity*>* list = parent_ ? &parent_->transform().children_
-                                         : (owner_.scene() ? &owner_.scene()->roots_ : nullptr);
+    std::vector<Entity*>* list =
+        parent_ ? &parent_->transform().children_ : (owner_.scene() ? &owner_.scene()->roots_ : nullptr);
     if (!list) return;
     list->erase(std::remove(list->begin(), list->end(), &owner_), list->end());
     index = std::clamp(index, 0, int(list->size()));
@@ -145,7 +156,8 @@ void Transform::setSiblingIndex(int index) {
 
 Entity& Transform::root() const {
     Entity* e = &owner_;
-    while (e->transform().parent_) e = e->transform().parent_;
+    while (e->transform().parent_)
+        e = e->transform().parent_;
     return *e;
 }
 
@@ -157,7 +169,8 @@ bool Transform::isChildOf(const Entity& ancestor) const {
 
 uint64_t Transform::worldStamp() const {
     uint64_t s = stamp_;
-    for (Entity* p = parent_; p; p = p->transform().parent_) s = std::max(s, p->transform().stamp_);
+    for (Entity* p = parent_; p; p = p->transform().parent_)
+        s = std::max(s, p->transform().stamp_);
     return s;
 }
 

@@ -13,7 +13,7 @@ class Entity;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(Entity& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -75,7 +75,7 @@ public:
     /// Largest stamp on the chain up to the root: changes when the world pose may have changed.
     uint64_t worldStamp() const;
 
-private:
+  private:
     friend class Entity;
     friend class Scene;
     void touch();

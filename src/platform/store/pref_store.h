@@ -10,7 +10,7 @@ namespace destruct {
 /// Every set/remove/clear is committed before it returns, so a crash never loses a value already set.
 /// Not thread-safe: use each store from one thread (the game's main thread).
 class PrefStore {
-public:
+  public:
     enum class Kind { None, Int, Float, String };
 
     /// Opens (creating dir, its parents and dir/prefs.db) a store; never null. A damaged prefs.db is moved
@@ -58,7 +58,7 @@ public:
     /// The database file, or ":memory:" for an in-memory store.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Impl;
     PrefStore(std::unique_ptr<Impl> impl, std::string path);
 

@@ -13,7 +13,8 @@ void expectNear(Vec3 a, Vec3 b, float tol = 1e-3f) {
 }
 
 TEST(Math, EulerAnglesRoundTripIntoZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {-10, -20, -30}, {80, 350, 5}, {300, 45, 270}, {0, 720 + 15, 0}};
+    const Vec3 cases[] = {{0, 0, 0},    {10, 20, 30},   {-10, -20, -30},
+                          {80, 350, 5}, {300, 45, 270}, {0, 720 + 15, 0}};
     for (Vec3 e : cases) {
         Quat q = Quat::euler(e);
         Vec3 back = q.eulerAngles();

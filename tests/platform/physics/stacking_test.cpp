@@ -53,7 +53,8 @@ TEST_F(Stacking, ThinBoxesRestOnTheGroundAtACoarseStep) {
         column.push_back(makeBox(scene(), {3, 0.125f + 0.25f * float(i), 0}, {0.5f, 0.25f, 0.25f}, 0.6f));
     simulate(4);
     EXPECT_NEAR(brick->transform().position().y, 0.125f, 0.01f);
-    EXPECT_NEAR(column.back()->transform().position().y, 0.125f + 0.25f * 7, 0.05f) << "a few millimetres a contact";
+    EXPECT_NEAR(column.back()->transform().position().y, 0.125f + 0.25f * 7, 0.05f)
+        << "a few millimetres a contact";
 }
 
 TEST_F(Stacking, WithSleepingOffTheStackStaysAwakeAndStill) {

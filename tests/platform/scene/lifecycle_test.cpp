@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 /// Adds a second recorder from its own activation step and reports whether it is readable then.
 class AddsInAwake : public Component {
     DESTRUCT_COMPONENT(AddsInAwake)
-public:
+  public:
     bool childAwakeBeforeReturn = false;
     void awake() override {
         auto* r = entity().add<Recorder>();
@@ -38,12 +38,13 @@ TEST_F(Lifecycle, AddingToAnActiveEntityActivatesBeforeAddReturns) {
 
 TEST_F(Lifecycle, SceneBuildRunsEveryActivationBeforeAnyStart) {
     scene().beginBuild();
-    for (const char* name : {"a", "b", "c"}) entity(name)->add<Recorder>()->label = name;
+    for (const char* name : {"a", "b", "c"})
+        entity(name)->add<Recorder>()->label = name;
     EXPECT_TRUE(Recorder::log().empty());
     scene().endBuild();
     frames(1);
-    EXPECT_THAT(Recorder::log(), ElementsAre("a:awake", "a:enable", "b:awake", "b:enable", "c:awake", "c:enable",
-                                             "a:start", "b:start", "c:start"));
+    EXPECT_THAT(Recorder::log(), ElementsAre("a:awake", "a:enable", "b:awake", "b:enable", "c:awake",
+                                             "c:enable", "a:start", "b:start", "c:start"));
 }
 
 TEST_F(Lifecycle, StartRunsBeforeFirstUpdateAndInactiveEntitiesWait) {
@@ -78,7 +79,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameAndHandlesReadNull) {
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_FALSE(recRef);
     EXPECT_TRUE(childRef.dangling());
-    EXPECT_THAT(Recorder::log(), ElementsAre("rec:awake", "rec:enable", "rec:start", "rec:disable", "rec:destroy"));
+    EXPECT_THAT(Recorder::log(),
+                ElementsAre("rec:awake", "rec:enable", "rec:start", "rec:disable", "rec:destroy"));
     EXPECT_EQ(scene().findByPath("parent"), nullptr);
 }
 

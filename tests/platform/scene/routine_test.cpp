@@ -8,7 +8,7 @@ namespace {
 
 class Waiter : public Component {
     DESTRUCT_COMPONENT(Waiter)
-public:
+  public:
     std::vector<std::string> events;
     Routine gameWait(double s) {
         co_await waitSeconds(s);

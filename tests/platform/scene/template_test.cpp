@@ -68,11 +68,14 @@ struct BadAsset {
 
 TEST_F(Templates, LoadErrorsNameTheFileTheEntityAndTheField) {
     const BadAsset cases[] = {
-        {R"({"components":[{"type":"NoSuchThing"}]})", "bad.json: <root>.components[0]: unknown component \"NoSuchThing\""},
+        {R"({"components":[{"type":"NoSuchThing"}]})",
+         "bad.json: <root>.components[0]: unknown component \"NoSuchThing\""},
         {R"({"children":[{"name":"a","components":[{"type":"Recorder","lable":"x"}]}]})",
          "bad.json: a:Recorder.lable: unknown field"},
-        {R"({"components":[{"type":"Recorder","label":5}]})", "bad.json: <root>:Recorder.label: expected a string"},
-        {R"({"components":[{"type":"Recorder","numbers":[1,"x"]}]})", "bad.json: <root>:Recorder.numbers[1]: expected a number"},
+        {R"({"components":[{"type":"Recorder","label":5}]})",
+         "bad.json: <root>:Recorder.label: expected a string"},
+        {R"({"components":[{"type":"Recorder","numbers":[1,"x"]}]})",
+         "bad.json: <root>:Recorder.numbers[1]: expected a number"},
         {R"({"components":[{"type":"Recorder","target":"nowhere"}]})",
          "bad.json: <root>:Recorder.target: refers to no entity \"nowhere\""},
         {R"({"position":[1,2]})", "bad.json: <root>.position: expected [x, y, z]"},

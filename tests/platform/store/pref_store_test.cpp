@@ -81,7 +81,7 @@ std::string queryOutside(const std::string& path, const std::string& sql) {
 }
 
 class PrefStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = testing::TempDir() + "pref_store_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -388,7 +388,7 @@ TEST_F(PrefStoreTest, FailedWriteIsLoggedByKeyWithoutItsValue) {
 }
 
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -405,7 +405,7 @@ public:
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

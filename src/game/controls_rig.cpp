@@ -33,14 +33,12 @@
 namespace destruct {
 namespace {
 
-constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kStickBack{1, 1, 1, 0.22f};
 constexpr Color kStickKnob{1, 1, 1, 0.6f};
 constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.82f};
-constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Vec2 kStickSize{260, 260};
 constexpr Vec2 kKnobSize{110, 110};
+constexpr int kButtonFont = 40;
 // Metres a frame at full deflection, halved by the controller: about 12 m/s at 60 frames a second.
 constexpr float kMoveStickSpeed = 0.4f;
 constexpr float kKeyMoveSpeed = 12;
@@ -48,25 +46,13 @@ constexpr float kKeyMoveSpeed = 12;
 // Widget construction shared with the menus.
 using ui::area;
 using ui::image;
+using ui::kClear;
+using ui::label;
 using ui::widget;
-
-Text* label(Scene& scene, Entity* parent, const char* text, int fontSize, TextAlignment alignment) {
-    Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});
-    auto* t = e->add<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = alignment;
-    t->color = kWhite;
-    t->raycastTarget = false;
-    return t;
-}
 
 Button* button(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const char* text) {
-    Entity* e = widget(scene, name, parent, anchor, position, size);
-    image(e, kButton, true);
-    label(scene, e, text, 40, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
-    return e->add<Button>();
+    return ui::button(scene, name, parent, anchor, position, size, text, ui::kButton, kButtonFont);
 }
 
 Toggle* toggle(Scene& scene, const char* name, Entity* parent, Vec2 position, const char* text) {

@@ -29,11 +29,8 @@
 namespace destruct {
 namespace {
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kBackdrop{0.05f, 0.06f, 0.08f, 0.88f};
 constexpr Color kPanel{0.12f, 0.13f, 0.16f, 0.9f};
-constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
 constexpr Color kFire{0.9f, 0.3f, 0.15f, 1};
 constexpr Color kField{0.95f, 0.95f, 0.95f, 1};
 constexpr Color kMarker{1, 0.85f, 0.2f, 0.35f};
@@ -45,14 +42,10 @@ const std::array<const char*, 4> kModeNames{"Launch", "Place, then fire", "On th
 
 // Widget construction shared with the menus.
 using ui::area;
+using ui::image;
+using ui::kWhite;
+using ui::label;
 using ui::widget;
-
-Image* image(Entity* e, Color color, bool takesTouches = true) {
-    auto* img = e->add<Image>();
-    img->color = color;
-    img->raycastTarget = takesTouches;
-    return img;
-}
 
 Text* text(Entity* e, const std::string& s, int size, TextAlignment align = TextAlignment::MiddleCenter) {
     auto* t = e->add<Text>();
@@ -64,16 +57,9 @@ Text* text(Entity* e, const std::string& s, int size, TextAlignment align = Text
     return t;
 }
 
-Text* label(Scene& scene, Entity* parent, const std::string& s, int size) {
-    return text(area(scene, "Label", parent, {0, 0}, {1, 1}), s, size);
-}
-
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
-               const std::string& caption, Color color = kButton) {
-    Entity* e = widget(scene, name, parent, anchor, position, size);
-    image(e, color);
-    label(scene, e, caption, 36)->fontStyle = FontStyle::Bold;
-    return e->add<Button>();
+               const std::string& caption, Color color = ui::kButton) {
+    return ui::button(scene, name, parent, anchor, position, size, caption, color, 36);
 }
 
 Toggle* toggle(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,

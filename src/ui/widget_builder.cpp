@@ -67,10 +67,10 @@ Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize,
 }
 
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
-               const std::string& text, Color color) {
+               const std::string& text, Color color, int fontSize) {
     Entity* e = widget(scene, name, parent, anchor, position, size);
     image(e, color, true);
-    label(scene, e, text, 30, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
+    label(scene, e, text, fontSize, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
     return e->add<Button>();
 }
 

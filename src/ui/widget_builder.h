@@ -35,12 +35,13 @@ inline constexpr float kRow = 58;
 Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size);
 /// A rectangle spanning its parent between two anchors.
 Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax);
-Image* image(Entity* e, Color color, bool takesTouches);
+Image* image(Entity* e, Color color, bool takesTouches = true);
 /// A text filling `parent`, white and not taking touches.
 Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize,
             TextAlignment alignment = TextAlignment::MiddleCenter);
+/// A coloured rectangle with a bold caption of `fontSize` that takes clicks.
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
-               const std::string& text, Color color = kButton);
+               const std::string& text, Color color = kButton, int fontSize = 30);
 
 /// A column of rows laid top down from `top` (offset of its top edge from the parent's top, negative),
 /// `width` wide, centred `x` from the parent's centre line.

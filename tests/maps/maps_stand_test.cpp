@@ -52,7 +52,7 @@ TEST_P(MapStands, WhenLeftAlone) {
         }
         float shift = distance(d->transform().position(), at);
         worst = std::max(worst, shift);
-        if (shift > 0.1f) ++moved; // a tall tower settles a few centimetres into its joints
+        if (shift > 0.1f) ++moved; // a tall tower settles a few centimetres into its contacts
     }
     EXPECT_EQ(broken, 0) << "of " << blocks.size() << " blocks";
     EXPECT_EQ(moved, 0) << "of " << blocks.size() << " blocks moved more than 10 cm, the worst " << worst

@@ -61,7 +61,7 @@ class ContactTracker {
   public:
     /// Reads every manifold of the (sub-)step just taken and appends contact begins, and with `triggers`
     /// the trigger phases: those are told once a game step, after its last sub-step.
-    void scan(WorldState& world, StepEvents& out, bool triggers = true);
+    void scan(WorldState& world, StepEvents& out, bool triggers);
     /// Drops the pairs of a collider that leaves for good; its partners hear no exit.
     void forget(int colliderId);
 

@@ -1,5 +1,6 @@
 // The shipped block templates: six detail slots of existing fragment sets, and blocks that break whole.
 #include "destruction/destruction_fixture.h"
+#include "support/test_paths.h"
 
 #include "game/content.h"
 
@@ -9,7 +10,7 @@ namespace {
 class BlockTemplates : public DestructionTest {
   protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+        for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
 };

@@ -1,5 +1,6 @@
 // Explosions fixture implementation.
 #include "explosions/explosions_fixture.h"
+#include "support/test_paths.h"
 
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,7 @@ Explosion* ExplosionsTest::volume(Vec3 pos, float hit, float distance, float dur
 }
 
 const Template& ExplosionsTest::shipped(const std::string& name) {
-    std::string path = std::string(DESTRUCT_SOURCE_DIR) + "/assets/templates/" + name + ".json";
+    std::string path = sourcePath("/assets/templates/") + name + ".json";
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

@@ -3,6 +3,7 @@
 #include "platform/render/png_decoder.h"
 #include "support/run_game.h"
 #include "support/scene_test_context.h"
+#include "support/test_paths.h"
 
 #include "controls/look_rotator.h"
 #include "destruction/offer.h"
@@ -32,7 +33,7 @@ namespace {
 class GameScene : public SceneTestContext {
   protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+        for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
     GameScene() : store_(PrefStore::open(makeTempDir())) {
@@ -125,9 +126,9 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(GameScript, PlayEveryMapRunsEachCatalogueMapWithoutErrors) {
-    for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+    for (auto& e : loadContent(sourcePath("/assets")))
         ADD_FAILURE() << e;
-    GameRun run = runGame(readFile(DESTRUCT_SOURCE_DIR "/assets/scripts/play_every_map.txt"));
+    GameRun run = runGame(readFile(sourcePath("/assets/scripts/play_every_map.txt")));
     EXPECT_EQ(run.status, 0) << run.stdoutText.substr(0, 2000);
     EXPECT_EQ(run.first("error"), nullptr) << run.stdoutText.substr(0, 2000);
     std::vector<std::string> played, catalogue;
@@ -144,8 +145,9 @@ TEST(GameWindow, TheGameOpensOnTheFirstMapUnderASky) {
     std::string dir = makeTempDir(), png = dir + "/game.png";
     std::string cmd =
         "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-        "'-screen 0 1280x720x24' '" DESTRUCT_BINARY "' --data-dir '" +
-        dir + "/data' --screenshot '" + png + "' --frames 90 --size 640x360 >'" + dir + "/out.txt' 2>&1";
+        "'-screen 0 1280x720x24' '" +
+        destructBinary() + "' --data-dir '" + dir + "/data' --screenshot '" + png +
+        "' --frames 90 --size 640x360 >'" + dir + "/out.txt' 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << readFile(dir + "/out.txt");
     DecodedImage img = readPngFile(png);

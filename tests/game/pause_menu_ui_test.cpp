@@ -2,6 +2,7 @@
 // the scene buttons reload and leave, and a screenshot shows the open menu.
 #include "platform/render/png_decoder.h"
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -161,9 +162,9 @@ TEST(PauseMenuScreen, TheScreenshotShowsTheOpenMenu) {
     // As the renderer's own screenshot test: X under a virtual display, no leak checks for the GL driver.
     cmd +=
         "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-        "1280x720x24' '" DESTRUCT_BINARY "' --scene pausemenu --data-dir '" +
-        dir + "/data' --exec '" + script + "' --screenshot '" + png + "' --frames 60 --size 960x540 >'" +
-        dir + "/out.txt' 2>&1";
+        "1280x720x24' '" +
+        destructBinary() + "' --scene pausemenu --data-dir '" + dir + "/data' --exec '" + script +
+        "' --screenshot '" + png + "' --frames 60 --size 960x540 >'" + dir + "/out.txt' 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "see " << dir << "/out.txt";
     DecodedImage img = readPngFile(png);

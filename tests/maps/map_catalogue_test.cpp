@@ -1,5 +1,6 @@
 // The map catalogue: what ships (packs, maps, environments), and problems named by file and field.
 #include "support/scene_test_context.h"
+#include "support/test_paths.h"
 
 #include "destruction/destructer.h"
 #include "game/content.h"
@@ -15,7 +16,7 @@ namespace {
 class Catalogue : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+        for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
     const MapCatalogue& shipped() const { return MapCatalogue::global(); }

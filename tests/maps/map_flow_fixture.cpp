@@ -1,5 +1,6 @@
 // The map flow fixture's scene and test maps.
 #include "maps/map_flow_fixture.h"
+#include "support/test_paths.h"
 
 #include "destruction/destructer.h"
 #include "game/content.h"
@@ -38,7 +39,7 @@ Entity* marker(Scene& scene, const char* name, bool active = true) {
 } // namespace
 
 void MapFlowTest::SetUpTestSuite() {
-    for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+    for (auto& e : loadContent(sourcePath("/assets")))
         ADD_FAILURE() << e;
     const std::string instance = R"({"type": "MapInstance"}, )";
     loadMap("test_maps/tower", column("Tower", 3, instance));

@@ -1,6 +1,7 @@
 // Map layouts: repeats, gaps, rings and copied prototypes; and the shipped maps' blocks neither overlap
 // nor float.
 #include "support/scene_test_context.h"
+#include "support/test_paths.h"
 
 #include "game/content.h"
 #include "maps/map_catalogue.h"
@@ -74,7 +75,7 @@ float lowest(const Box& b) {
 class MapLayouts : public SceneTestContext {
   protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+        for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
     Template& layout(const std::string& name, const std::string& pieces) {

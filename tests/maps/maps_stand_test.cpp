@@ -1,6 +1,7 @@
 // Every shipped map stands when nobody shoots at it: at the game's own speed and physics quality, no
 // block breaks, sags or drifts once the welding window has closed, so whatever falls, the player felled.
 #include "destruction/destruction_fixture.h"
+#include "support/test_paths.h"
 
 #include "game/content.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 /// The map names straight from the catalogue file, so listing the tests does not load the content.
 std::vector<std::string> catalogueMaps() {
-    std::ifstream in(DESTRUCT_SOURCE_DIR "/assets/maps/catalogue.json");
+    std::ifstream in(sourcePath("/assets/maps/catalogue.json"));
     const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
     std::vector<std::string> names;
     for (const auto& pack : catalogue["packs"])
@@ -24,7 +25,7 @@ std::vector<std::string> catalogueMaps() {
 class MapStands : public DestructionTest, public ::testing::WithParamInterface<std::string> {
   protected:
     static void SetUpTestSuite() {
-        for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+        for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
 };

@@ -1,6 +1,7 @@
 // Terrain relief: a flat building site at the terrain's base height, seeded hills beyond it, and every
 // shipped environment's ground top at height 10 where maps are built.
 #include "support/scene_test_context.h"
+#include "support/test_paths.h"
 
 #include "explosions/terrain_controller.h"
 #include "game/content.h"
@@ -50,7 +51,7 @@ TEST_F(Relief, TheSiteIsFlatAtTheBaseHeightAndTheHillsBeyondFollowTheSeed) {
 }
 
 TEST_F(Relief, EveryShippedEnvironmentTopsOutAtTenOverTheBuildingSite) {
-    for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+    for (auto& e : loadContent(sourcePath("/assets")))
         ADD_FAILURE() << e;
     for (const EnvironmentEntry& env : MapCatalogue::global().environments()) {
         const Template* t = TemplateLibrary::global().find(env.terrain);

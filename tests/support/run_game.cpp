@@ -1,5 +1,6 @@
 // Process helper for end-to-end console tests.
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,7 @@ GameRun runGame(const std::string& script, const std::vector<std::string>& extra
     for (auto& a : extraArgs)
         hasDataDir = hasDataDir || a == "--data-dir";
     // Arguments are quoted for the shell; they come from the tests themselves.
-    std::string cmd = quote(DESTRUCT_BINARY) + " --headless --exec " + quote(scriptPath);
+    std::string cmd = quote(destructBinary()) + " --headless --exec " + quote(scriptPath);
     if (!hasDataDir) cmd += " --data-dir " + quote(dir + "/data");
     for (auto& a : extraArgs)
         cmd += " " + quote(a);

@@ -1,5 +1,6 @@
 // The shipped assets load without a single problem, and a broken asset is named by file and field.
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,7 @@ struct Check {
 };
 
 Check runChecker(const std::string& dir) {
-    std::string cmd = std::string(DESTRUCT_ASSET_CHECK) + " '" + dir + "' 2>&1";
+    std::string cmd = assetCheckBinary() + " '" + dir + "' 2>&1";
     Check c{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return c;
@@ -30,7 +31,7 @@ Check runChecker(const std::string& dir) {
 }
 
 TEST(AssetCheck, ShippedAssetsAreClean) {
-    Check c = runChecker(DESTRUCT_SOURCE_DIR "/assets");
+    Check c = runChecker(sourcePath("/assets"));
     EXPECT_EQ(c.status, 0) << c.output;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/scene/template.h"
 #include "support/run_game.h"
 #include "support/scene_test_context.h"
+#include "support/test_paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,7 @@ using ::testing::IsEmpty;
 constexpr int kLevels = 6;
 constexpr float kTolerance = 1e-4f; // metres: coordinates are written to 0.1 mm
 
-const std::string kAssets = DESTRUCT_SOURCE_DIR "/assets";
+const std::string kAssets = sourcePath("/assets");
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path);
@@ -239,7 +240,7 @@ TEST_F(FragmentSetPhysics, ClonedSetsRestWithoutPushingApart) {
 class FractureTool : public ::testing::Test {
   protected:
     void SetUp() override {
-        tool_ = (fs::path(DESTRUCT_BINARY).parent_path() / "fracture").string();
+        tool_ = (fs::path(destructBinary()).parent_path() / "fracture").string();
         if (!fs::exists(tool_)) GTEST_SKIP() << "fracture is not built";
     }
 

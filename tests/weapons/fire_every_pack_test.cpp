@@ -1,5 +1,6 @@
 // The shipped script that fires one weapon of every pack at the weapons scene's wall, run by the real binary.
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace destruct::test {
 namespace {
 
 TEST(FireEveryPackScript, EveryPackFiresThroughTheMenuAndTheWallComesApart) {
-    std::ifstream in(DESTRUCT_SOURCE_DIR "/assets/scripts/fire_every_pack.txt");
+    std::ifstream in(sourcePath("/assets/scripts/fire_every_pack.txt"));
     ASSERT_TRUE(in);
     std::stringstream script;
     script << in.rdbuf();

@@ -1,5 +1,6 @@
 // Weapons fixture implementation.
 #include "weapons/weapons_fixture.h"
+#include "support/test_paths.h"
 
 #include "controls/mouse_look_rotator.h"
 #include "game/content.h"
@@ -15,7 +16,7 @@ void WeaponsTest::SetUpTestSuite() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    for (auto& e : loadContent(DESTRUCT_SOURCE_DIR "/assets"))
+    for (auto& e : loadContent(sourcePath("/assets")))
         ADD_FAILURE() << e;
 }
 

@@ -1,5 +1,6 @@
 // The sounds the game ships: all load, the named ones exist, and the loops have no seam.
 #include "platform/audio/audio_clip.h"
+#include "support/test_paths.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace {
 
 class ShippedSounds : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { errors_ = library_.loadDirectory(DESTRUCT_SOURCE_DIR "/assets/sounds"); }
+    static void SetUpTestSuite() { errors_ = library_.loadDirectory(sourcePath("/assets/sounds")); }
     static AudioClipLibrary library_;
     static std::vector<std::string> errors_;
 };

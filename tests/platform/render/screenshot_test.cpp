@@ -1,6 +1,7 @@
 // The windowed game under a virtual X display: the demo yard's screenshot shows sky, ground and blocks.
 #include "png_decoder.h"
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,16 +19,16 @@ bool haveXvfb() {
 int shoot(const std::string& dir, const std::string& extraScript, const std::string& png,
           const std::string& size) {
     std::string script = dir + "/shot.txt";
-    std::string demo = std::string(DESTRUCT_SOURCE_DIR) + "/assets/scripts/demo_scene.txt";
+    std::string demo = sourcePath("/assets/scripts/demo_scene.txt");
     std::string cmd = "cat '" + demo + "' > '" + script + "' && printf '%s\\n' '" + extraScript + "' >> '" +
                       script + "' && ";
     // The tests run with the dummy video driver; this one needs X. The GL driver and the session bus keep
     // a few allocations until exit, which are theirs, so leak checking stays off for this child only.
     cmd +=
         "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-        "1280x720x24' '" DESTRUCT_BINARY "' --scene empty --data-dir '" +
-        dir + "/data' --exec '" + script + "' --screenshot '" + png + "' --frames 120 --size " + size +
-        " >'" + dir + "/out.txt' 2>&1";
+        "1280x720x24' '" +
+        destructBinary() + "' --scene empty --data-dir '" + dir + "/data' --exec '" + script +
+        "' --screenshot '" + png + "' --frames 120 --size " + size + " >'" + dir + "/out.txt' 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

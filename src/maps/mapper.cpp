@@ -104,6 +104,8 @@ void Mapper::visitFields(FieldVisitor& v) {
 
 float Mapper::gams() {
     if (MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get()) return pm->chosenGameSpeed();
+    // Before the pause menu's start-up pass its choice is a placeholder; the record holds the stored one.
+    if (scenesettings* ss = scenesettings::SS.get()) return ss->getSliderRate();
     return MapFlowPauseMenu::kDefaultGameSpeed;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
+#include "settings/stored_settings.h"
 
 #include <cmath>
 
@@ -77,21 +78,10 @@ void scenesettings::awake() {
 }
 
 void scenesettings::loadStored() {
-    const PrefStore& p = PrefStore::current();
-    type = p.getInt(prefkey::kType, 0);
-    Scat = p.getFloat(prefkey::kScat, 0);
-    if (p.has(prefkey::kExplosion)) explosion = p.getInt(prefkey::kExplosion, explosion);
-    if (p.has(prefkey::kSens)) sens = p.getFloat(prefkey::kSens, sens);
-    if (p.has(prefkey::kMscV)) MscV = p.getFloat(prefkey::kMscV, MscV);
-    if (p.has(prefkey::kFXV)) FXV = p.getFloat(prefkey::kFXV, FXV);
-    if (p.has(prefkey::kFOV)) FOV = p.getFloat(prefkey::kFOV, FOV);
-    maxDebris = p.getInt(prefkey::kDebrisLimit, 200);
-    rate = p.getFloat(prefkey::kGameSpeed, 0.3f);
-    ProDest = p.has(prefkey::kColDamage);
-    Smoke = !p.has(prefkey::kNoSmoke);
-    Light = !p.has(prefkey::kNoLight);
+    for (const StoredSetting& s : storedSettings())
+        if (s.load) s.load(storedValue(s));
     // Collision damage is restored only together with a stored debris detail level.
-    if (!p.has(prefkey::kType)) ProDest = false;
+    if (!PrefStore::current().has(prefkey::kType)) ProDest = false;
 }
 
 void scenesettings::SetSpeed(float speed) {

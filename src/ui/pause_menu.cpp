@@ -17,12 +17,14 @@
 #include "platform/scene/director.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
+#include "settings/stored_settings.h"
 #include "ui/hud_controller.h"
 #include "ui/pause_menu_editor.h"
 #include "ui/pausepress.h"
@@ -39,7 +41,6 @@ DESTRUCT_REGISTER_COMPONENT(PauseMenu);
 namespace {
 
 constexpr int kMenuScene = 1;
-constexpr float kStoredVolumeDefault = 0.3f;
 
 void setSlider(const Ref<Slider>& s, float v) {
     if (Slider* slider = s.get()) slider->setValueWithoutNotify(v);
@@ -122,60 +123,48 @@ void PauseMenu::Begin() {
     if (!gun)
         if (SLite* launcher = SLite::SL.get()) gun.reset(&launcher->entity());
     MapFlowPauseMenu::link.set(*this, *this);
-    Weaponer::readGams = [] { return PM ? PM->gams : MapFlowPauseMenu::kDefaultGameSpeed; };
+    // Until a menu has run this pass (also after a reload) the weapon menu reads the record's speed.
+    Weaponer::readGams = [] { return PM ? PM->gams : Mapper::gams(); };
     Weaponer::writeGams = [](float s) {
         if (PM) PM->gams = s;
     };
-    const PrefStore& p = PrefStore::current();
-    restoreSwitches();
-    SetJostType(p.getInt(prefkey::kJostType, 0));
-    setSlider(debsLvlSlid, float(p.getInt(prefkey::kType, 0)));
-    float quality = p.getFloat(prefkey::kFDT, 0.8f);
-    PhysQualSpeed(quality);
-    setSlider(PQsld, quality);
-    SetExplosionPack(p.getInt(prefkey::kExplosionPack, 0));
-    int limit = p.getInt(prefkey::kDebrisLimit, 200);
-    setSlider(debsLimSld, float(limit));
-    DebrisLimit(float(limit));
-    // Every scene starts without scatter, whatever was stored.
-    setSlider(ScatSld, 0);
-    Scatter(0);
+    for (const StoredSetting& s : storedSettings()) {
+        float v = startValue(s);
+        showSetting(s, v);
+        applyStoredSetting(s, v);
+    }
     AudioListener::volume = scenesettings::MastV;
     if (AudioSource* music = Ms.get()) music->volume = scenesettings::MscV;
-    if (LookRotator* look = Player ? Player->get<LookRotator>() : nullptr) look->speed = scenesettings::sens;
-    // The stored field of view would otherwise never reach a camera: opening the menu reads it back from one.
-    FOV(scenesettings::FOV);
+    giveLookSensitivity();
     GameSettings();
-    if (scenesettings* ss = scenesettings::SS.get()) gams = ss->getSliderRate();
     setSlider(hudGS, gams);
 }
 
-void PauseMenu::restoreSwitches() {
-    struct Switch {
-        Ref<Toggle>& toggle;
-        const char* key;
-        bool onWhenPresent;
-        void (PauseMenu::*handler)(bool);
-    };
-    const Switch switches[] = {
-        {EVisTgl, prefkey::kNoVisExpl, false, &PauseMenu::ToggleVisExplosion},
-        {CDmgTgl, prefkey::kColDamage, true, &PauseMenu::ToggleCollisionDamage},
-        {ExLightTgl, prefkey::kNoLight, false, &PauseMenu::LightExpl},
-        {addDebTgl, prefkey::kNoAddDeb, false, &PauseMenu::AdditDeb},
-        {AOTgl, prefkey::kAO, true, &PauseMenu::AmbientOcclusion},
-        {vignetteTgl, prefkey::kNoVignette, false, &PauseMenu::Vignette},
-        {blurTgl, prefkey::kBlur, true, &PauseMenu::Blur},
-        {smokeTgl, prefkey::kNoSmoke, false, &PauseMenu::SmokeToggle},
-        {velcroTgl, prefkey::kNoVelcro, false, &PauseMenu::VelcroToggle},
-        {hightFPSTgl, prefkey::kHightFPS, true, &PauseMenu::HightFPS},
-        {instantSpeedTgl, prefkey::kInstantSpeedChange, true, &PauseMenu::InstantSpeedChange},
-        {InterpolationTgl, prefkey::kNoInterpolation, false, &PauseMenu::InterpolationToggle},
-    };
-    for (const Switch& s : switches) {
-        bool on = PrefStore::current().has(s.key) == s.onWhenPresent;
-        if (Toggle* t = s.toggle.get()) t->setIsOnWithoutNotify(on);
-        (this->*s.handler)(on);
-    }
+Entity* PauseMenu::canvasEntity() const {
+    Entity* e = &const_cast<PauseMenu*>(this)->entity();
+    while (e && !e->get<Canvas>())
+        e = e->transform().parent();
+    return e;
+}
+
+void PauseMenu::showSetting(const StoredSetting& s, float storeValue) {
+    Entity* canvas = canvasEntity();
+    Entity* row = canvas && s.control ? canvas->find(s.control) : nullptr;
+    if (!row) return;
+    if (Toggle* t = row->getInChildren<Toggle>(true))
+        t->setIsOnWithoutNotify(storeValue != 0);
+    else if (Slider* slider = row->getInChildren<Slider>(true))
+        slider->setValueWithoutNotify(controlValue(s, storeValue));
+    else if (OptionSelector* sel = row->getInChildren<OptionSelector>(true))
+        sel->setIndexWithoutNotify(int(storeValue));
+}
+
+void PauseMenu::giveLookSensitivity() {
+    if (!Player) return;
+    // A sensitivity of 0 or less would stop the look; it never gets past loading, but the console may set it.
+    float sens = scenesettings::sens > 0 ? scenesettings::sens : 1.0f;
+    if (auto* look = Player->get<LookRotator>()) look->speed = sens;
+    if (auto* mouse = Player->get<MouseLookRotator>()) mouse->rotationSpeed = sens;
 }
 
 Camera* PauseMenu::playerCamera() const {
@@ -192,24 +181,17 @@ void PauseMenu::Pause() {
     if (SLite* launcher = launcherOn(gun)) launcher->Antzoom();
     scenesettings* ss = scenesettings::SS.get();
     if (ss) gams = ss->getSliderRate();
+    // Every control shows the record's value; leaving the zoom put the launcher's own field of view on
+    // the camera, so the player's is given back.
+    for (const StoredSetting& s : storedSettings())
+        if (s.field) showSetting(s, s.field());
+    FOV(scenesettings::FOV);
     setSlider(GSsld, gams);
-    setSlider(PQsld, scenesettings::FDT);
-    const PrefStore& p = PrefStore::current();
-    if (Sound.size() > 0) setSlider(Sound[0], p.getFloat(prefkey::kFXV, kStoredVolumeDefault));
-    if (Sound.size() > 1) setSlider(Sound[1], p.getFloat(prefkey::kMscV, kStoredVolumeDefault));
-    if (Camera* c = playerCamera()) scenesettings::FOV = c->fieldOfView;
-    setSlider(FOVsld, scenesettings::FOV);
-    setSlider(ScatSld, scenesettings::Scat);
     // The gravity slider holds the square root of the strength the world has now (a map may have set it).
     if (Scene* s = scene())
         setSlider(GravitySld, std::sqrt(std::max(0.0f, -s->system<PhysicsWorld>().gravity().y)));
-    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
-        scenesettings::sens = mouse->rotationSpeed;
-        mouse->rotationSpeed = 0;
-    } else if (FirstPersonController* walker = walkerOf(Player)) {
-        scenesettings::sens = walker->horizontalSensitivity;
-    }
-    setSlider(SensSld, scenesettings::sens);
+    // The mouse look stands still while paused; closing gives it the sensitivity back.
+    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) mouse->rotationSpeed = 0;
     setShown(gun, false);
     if (Dropdown* d = drpdnQS.get()) d->setValueWithoutNotify(QualitySettings::qualityLevel());
     if (ss) ss->SetSpeed(0);
@@ -226,11 +208,7 @@ void PauseMenu::Contine() {
     if (Camera* c = mapcam.get()) c->setEnabled(true);
     setShown(gun, true);
     if (ss) ss->SetSpeed(gams);
-    if (Player) {
-        if (auto* look = Player->get<LookRotator>()) look->speed = scenesettings::sens;
-        // Opening took the mouse look's speed away; closing gives it back, or the look would stay dead.
-        if (auto* mouse = Player->get<MouseLookRotator>()) mouse->rotationSpeed = scenesettings::sens;
-    }
+    giveLookSensitivity();
     PrefStore& p = PrefStore::current();
     p.setInt(prefkey::kType, ss ? ss->type : 0);
     p.setInt(prefkey::kExplosion, scenesettings::explosion);

@@ -102,14 +102,14 @@ void Weaponer::start() {
 }
 
 float Weaponer::gams() const {
-    return readGams ? readGams() : ownGams_;
+    if (readGams) return readGams();
+    // Stopping time leaves the record's target alone, so its setting is the one to go back to.
+    scenesettings* ss = scenesettings::SS.get();
+    return ss ? ss->getSliderRate() : 0.0f;
 }
 
 void Weaponer::setGams(float s) {
-    if (writeGams)
-        writeGams(s);
-    else
-        ownGams_ = s;
+    if (writeGams) writeGams(s);
 }
 
 void Weaponer::Changer() {

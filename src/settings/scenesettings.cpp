@@ -78,10 +78,11 @@ void scenesettings::awake() {
 }
 
 void scenesettings::loadStored() {
+    const PrefStore& p = PrefStore::current();
     for (const StoredSetting& s : storedSettings())
-        if (s.load) s.load(storedValue(s));
+        if (s.load && (p.has(s.key) || !s.keptWhenAbsent)) s.load(storedValue(s));
     // Collision damage is restored only together with a stored debris detail level.
-    if (!PrefStore::current().has(prefkey::kType)) ProDest = false;
+    if (!p.has(prefkey::kType)) ProDest = false;
 }
 
 void scenesettings::SetSpeed(float speed) {

@@ -2,8 +2,12 @@
 #include "settings/stored_settings.h"
 
 #include "platform/core/log.h"
+#include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/option_selector.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 
@@ -64,62 +68,201 @@ void loadVisualExplosions(float on) {
 
 // To add a setting, add its row here; the page that shows it binds its control to the handler.
 const StoredSetting kSettings[] = {
-    {"VisualExplosions", prefkey::kNoVisExpl, K::Switch, 0, 1, 1, false, AtZero::Clamp, false,
-     visualExplosions, loadVisualExplosions, GAME_PAGE "VisualExplosions", "PauseMenu.ToggleVisExplosion"},
-    {"CollisionDamage", prefkey::kColDamage, K::Switch, 0, 1, 0, true, AtZero::Clamp, false,
-     instanceField<&S::ProDest>, loadInstanceField<&S::ProDest>, GAME_PAGE "CollisionDamage",
-     "PauseMenu.ToggleCollisionDamage"},
-    {"ExplosionLight", prefkey::kNoLight, K::Switch, 0, 1, 1, false, AtZero::Clamp, false,
-     instanceField<&S::Light>, loadInstanceField<&S::Light>, GAME_PAGE "ExplosionLight",
-     "PauseMenu.LightExpl"},
-    {"AdditionalDebris", prefkey::kNoAddDeb, K::Switch, 0, 1, 1, false, AtZero::Clamp, false,
-     instanceField<&S::AdditionDebs>, loadInstanceField<&S::AdditionDebs>, GAME_PAGE "AdditionalDebris",
-     "PauseMenu.AdditDeb"},
-    {"AmbientOcclusion", prefkey::kAO, K::Switch, 0, 1, 0, true, AtZero::Clamp, false, nullptr, nullptr,
-     GRAPHICS_PAGE "AmbientOcclusion", "PauseMenu.AmbientOcclusion"},
-    {"Vignette", prefkey::kNoVignette, K::Switch, 0, 1, 1, false, AtZero::Clamp, false, nullptr, nullptr,
-     GRAPHICS_PAGE "Vignette", "PauseMenu.Vignette"},
-    {"Blur", prefkey::kBlur, K::Switch, 0, 1, 0, true, AtZero::Clamp, false, nullptr, nullptr,
-     GRAPHICS_PAGE "Blur", "PauseMenu.Blur"},
-    {"Smoke", prefkey::kNoSmoke, K::Switch, 0, 1, 1, false, AtZero::Clamp, false, instanceField<&S::Smoke>,
-     loadInstanceField<&S::Smoke>, GAME_PAGE "Smoke", "PauseMenu.SmokeToggle"},
-    {"Sticking", prefkey::kNoVelcro, K::Switch, 0, 1, 1, false, AtZero::Clamp, false,
-     instanceField<&S::velcro>, loadInstanceField<&S::velcro>, GAME_PAGE "Sticking",
-     "PauseMenu.VelcroToggle"},
-    {"FrameRateCap", prefkey::kHightFPS, K::Switch, 0, 1, 0, true, AtZero::Clamp, false, nullptr, nullptr,
-     GRAPHICS_PAGE "FrameRateCap", "PauseMenu.HightFPS"},
-    {"InstantSpeed", prefkey::kInstantSpeedChange, K::Switch, 0, 1, 0, true, AtZero::Clamp, false,
-     instanceField<&S::forceTimeChange>, loadInstanceField<&S::forceTimeChange>, GAME_PAGE "InstantSpeed",
-     "PauseMenu.InstantSpeedChange"},
-    {"Interpolation", prefkey::kNoInterpolation, K::Switch, 0, 1, 1, false, AtZero::Clamp, false,
-     instanceField<&S::interpolation>, loadInstanceField<&S::interpolation>, GAME_PAGE "Interpolation",
-     "PauseMenu.InterpolationToggle"},
-    {"StickMode", prefkey::kJostType, K::Whole, 0, 2, 0, true, AtZero::Clamp, false, nullptr, nullptr,
-     GAME_PAGE "StickMode", "PauseMenu.SetJostType"},
-    {"DebrisDetail", prefkey::kType, K::Whole, -1, 5, 0, true, AtZero::Clamp, false, instanceField<&S::type>,
-     loadInstanceField<&S::type>, GAME_PAGE "DebrisDetail", "PauseMenu.DebriesAmount"},
-    {"PhysicsQuality", prefkey::kFDT, K::Number, 0.3f, 2, 0.8f, true, AtZero::Fallback, false,
-     staticField<&S::FDT>, loadStaticField<&S::FDT>, GAME_PAGE "PhysicsQuality", "PauseMenu.PhysQualSpeed"},
-    {"ExplosionEffects", prefkey::kExplosionPack, K::Whole, 0, 1, 0, true, AtZero::Clamp, false,
-     instanceField<&S::explosionPack>, loadInstanceField<&S::explosionPack>, GAME_PAGE "ExplosionEffects",
-     "PauseMenu.SetExplosionPack"},
-    {"DebrisLimit", prefkey::kDebrisLimit, K::Whole, 0, 10000, 200, true, AtZero::Clamp, false,
-     instanceField<&S::maxDebris>, loadInstanceField<&S::maxDebris>, GAME_PAGE "DebrisLimit",
-     "PauseMenu.DebrisLimit"},
-    {"Scatter", prefkey::kScat, K::Number, 0, 50, 0, true, AtZero::Clamp, true, staticField<&S::Scat>,
-     loadStaticField<&S::Scat>, GAME_PAGE "Scatter", "PauseMenu.Scatter"},
-    {"EffectsVolume", prefkey::kFXV, K::Number, 0, 1, 0.2f, true, AtZero::Clamp, false, staticField<&S::FXV>,
-     loadStaticField<&S::FXV>, GAME_PAGE "EffectsVolume", "PauseMenu.FXvol"},
-    {"MusicVolume", prefkey::kMscV, K::Number, 0, 1, 0.2f, true, AtZero::Clamp, false, staticField<&S::MscV>,
-     loadStaticField<&S::MscV>, GAME_PAGE "MusicVolume", "PauseMenu.Musvol"},
-    {"Sensitivity", prefkey::kSens, K::Number, 0.1f, 5, 1, true, AtZero::Fallback, false,
-     staticField<&S::sens>, loadStaticField<&S::sens>, GAME_PAGE "Sensitivity", "PauseMenu.Sensetivity"},
-    {"FieldOfView", prefkey::kFOV, K::Number, 30, 110, 60, true, AtZero::Clamp, false, staticField<&S::FOV>,
-     loadStaticField<&S::FOV>, GAME_PAGE "FieldOfView", "PauseMenu.FOV"},
-    {"GameSpeed", prefkey::kGameSpeed, K::Number, 0.05f, 1.5f, 0.3f, true, AtZero::Stops, false,
-     gameSpeedSetting, loadGameSpeed, GAME_PAGE "GameSpeed", "PauseMenu.GameSpeed"},
-    {"AutoFirePeriod", prefkey::kAutoGunTime, K::Period, 0.1f, 5, 1, true, AtZero::Clamp, false, nullptr,
-     nullptr, "WeaponBar/AutoRate", "SLite.SetAutoSpeed"},
+    {.name = "VisualExplosions",
+     .key = prefkey::kNoVisExpl,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = visualExplosions,
+     .load = loadVisualExplosions,
+     .control = GAME_PAGE "VisualExplosions",
+     .handler = "PauseMenu.ToggleVisExplosion"},
+    {.name = "CollisionDamage",
+     .key = prefkey::kColDamage,
+     .kind = K::Switch,
+     .field = instanceField<&S::ProDest>,
+     .load = loadInstanceField<&S::ProDest>,
+     .control = GAME_PAGE "CollisionDamage",
+     .handler = "PauseMenu.ToggleCollisionDamage"},
+    {.name = "ExplosionLight",
+     .key = prefkey::kNoLight,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = instanceField<&S::Light>,
+     .load = loadInstanceField<&S::Light>,
+     .control = GAME_PAGE "ExplosionLight",
+     .handler = "PauseMenu.LightExpl"},
+    {.name = "AdditionalDebris",
+     .key = prefkey::kNoAddDeb,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = instanceField<&S::AdditionDebs>,
+     .control = GAME_PAGE "AdditionalDebris",
+     .handler = "PauseMenu.AdditDeb"},
+    {.name = "AmbientOcclusion",
+     .key = prefkey::kAO,
+     .kind = K::Switch,
+     .control = GRAPHICS_PAGE "AmbientOcclusion",
+     .handler = "PauseMenu.AmbientOcclusion"},
+    {.name = "Vignette",
+     .key = prefkey::kNoVignette,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .control = GRAPHICS_PAGE "Vignette",
+     .handler = "PauseMenu.Vignette"},
+    {.name = "Blur",
+     .key = prefkey::kBlur,
+     .kind = K::Switch,
+     .control = GRAPHICS_PAGE "Blur",
+     .handler = "PauseMenu.Blur"},
+    {.name = "Smoke",
+     .key = prefkey::kNoSmoke,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = instanceField<&S::Smoke>,
+     .load = loadInstanceField<&S::Smoke>,
+     .control = GAME_PAGE "Smoke",
+     .handler = "PauseMenu.SmokeToggle"},
+    {.name = "Sticking",
+     .key = prefkey::kNoVelcro,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = instanceField<&S::velcro>,
+     .control = GAME_PAGE "Sticking",
+     .handler = "PauseMenu.VelcroToggle"},
+    {.name = "FrameRateCap",
+     .key = prefkey::kHightFPS,
+     .kind = K::Switch,
+     .control = GRAPHICS_PAGE "FrameRateCap",
+     .handler = "PauseMenu.HightFPS"},
+    {.name = "InstantSpeed",
+     .key = prefkey::kInstantSpeedChange,
+     .kind = K::Switch,
+     .field = instanceField<&S::forceTimeChange>,
+     .control = GAME_PAGE "InstantSpeed",
+     .handler = "PauseMenu.InstantSpeedChange"},
+    {.name = "Interpolation",
+     .key = prefkey::kNoInterpolation,
+     .kind = K::Switch,
+     .fallback = 1,
+     .onWhenPresent = false,
+     .field = instanceField<&S::interpolation>,
+     .control = GAME_PAGE "Interpolation",
+     .handler = "PauseMenu.InterpolationToggle"},
+    {.name = "StickMode",
+     .key = prefkey::kJostType,
+     .kind = K::Whole,
+     .hi = 2,
+     .control = GAME_PAGE "StickMode",
+     .handler = "PauseMenu.SetJostType"},
+    {.name = "DebrisDetail",
+     .key = prefkey::kType,
+     .kind = K::Whole,
+     .lo = -1,
+     .hi = 5,
+     .field = instanceField<&S::type>,
+     .load = loadInstanceField<&S::type>,
+     .control = GAME_PAGE "DebrisDetail",
+     .handler = "PauseMenu.DebriesAmount"},
+    {.name = "PhysicsQuality",
+     .key = prefkey::kFDT,
+     .kind = K::Number,
+     .lo = 0.3f,
+     .hi = 2,
+     .fallback = 0.8f,
+     .atZero = AtZero::Fallback,
+     .field = staticField<&S::FDT>,
+     .control = GAME_PAGE "PhysicsQuality",
+     .handler = "PauseMenu.PhysQualSpeed"},
+    {.name = "ExplosionEffects",
+     .key = prefkey::kExplosionPack,
+     .kind = K::Whole,
+     .field = instanceField<&S::explosionPack>,
+     .control = GAME_PAGE "ExplosionEffects",
+     .handler = "PauseMenu.SetExplosionPack"},
+    {.name = "DebrisLimit",
+     .key = prefkey::kDebrisLimit,
+     .kind = K::Whole,
+     .hi = 10000,
+     .fallback = 200,
+     .field = instanceField<&S::maxDebris>,
+     .load = loadInstanceField<&S::maxDebris>,
+     .control = GAME_PAGE "DebrisLimit",
+     .handler = "PauseMenu.DebrisLimit"},
+    {.name = "Scatter",
+     .key = prefkey::kScat,
+     .kind = K::Number,
+     .hi = 50,
+     .perScene = true,
+     .field = staticField<&S::Scat>,
+     .load = loadStaticField<&S::Scat>,
+     .control = GAME_PAGE "Scatter",
+     .handler = "PauseMenu.Scatter"},
+    {.name = "EffectsVolume",
+     .key = prefkey::kFXV,
+     .kind = K::Number,
+     .fallback = 0.2f,
+     .keptWhenAbsent = true,
+     .field = staticField<&S::FXV>,
+     .load = loadStaticField<&S::FXV>,
+     .control = GAME_PAGE "EffectsVolume",
+     .handler = "PauseMenu.FXvol"},
+    {.name = "MusicVolume",
+     .key = prefkey::kMscV,
+     .kind = K::Number,
+     .fallback = 0.2f,
+     .keptWhenAbsent = true,
+     .field = staticField<&S::MscV>,
+     .load = loadStaticField<&S::MscV>,
+     .control = GAME_PAGE "MusicVolume",
+     .handler = "PauseMenu.Musvol"},
+    {.name = "Sensitivity",
+     .key = prefkey::kSens,
+     .kind = K::Number,
+     .lo = 0.1f,
+     .hi = 5,
+     .fallback = 1,
+     .atZero = AtZero::Fallback,
+     .keptWhenAbsent = true,
+     .field = staticField<&S::sens>,
+     .load = loadStaticField<&S::sens>,
+     .control = GAME_PAGE "Sensitivity",
+     .handler = "PauseMenu.Sensetivity"},
+    {.name = "FieldOfView",
+     .key = prefkey::kFOV,
+     .kind = K::Number,
+     .lo = 30,
+     .hi = 110,
+     .fallback = 60,
+     .keptWhenAbsent = true,
+     .field = staticField<&S::FOV>,
+     .load = loadStaticField<&S::FOV>,
+     .control = GAME_PAGE "FieldOfView",
+     .handler = "PauseMenu.FOV"},
+    {.name = "GameSpeed",
+     .key = prefkey::kGameSpeed,
+     .kind = K::Number,
+     .lo = 0.05f,
+     .hi = 1.5f,
+     .fallback = 0.3f,
+     .atZero = AtZero::Stops,
+     .field = gameSpeedSetting,
+     .load = loadGameSpeed,
+     .control = GAME_PAGE "GameSpeed",
+     .handler = "PauseMenu.GameSpeed"},
+    {.name = "AutoFirePeriod",
+     .key = prefkey::kAutoGunTime,
+     .kind = K::Period,
+     .lo = 0.1f,
+     .hi = 5,
+     .fallback = 1,
+     .control = "WeaponBar/AutoRate",
+     .handler = "SLite.SetAutoSpeed"},
 };
 
 #undef GAME_PAGE
@@ -174,16 +317,18 @@ float sanitizedValue(const StoredSetting& s, float v, bool warn) {
     return out;
 }
 
-float storedValue(const StoredSetting& s) {
+float storedValue(const StoredSetting& s, bool warn) {
     const PrefStore& p = PrefStore::current();
     if (s.kind == K::Switch) return p.has(s.key) == s.onWhenPresent ? 1.0f : 0.0f;
     if (!p.has(s.key)) return s.fallback;
     float v = s.kind == K::Whole ? float(p.getInt(s.key, int(s.fallback))) : p.getFloat(s.key, s.fallback);
-    return sanitizedValue(s, v, true);
+    return sanitizedValue(s, v, warn);
 }
 
 float startValue(const StoredSetting& s) {
-    return s.perScene ? s.fallback : storedValue(s);
+    if (s.perScene) return s.fallback;
+    if (s.load && s.field) return s.field();
+    return storedValue(s);
 }
 
 float controlValue(const StoredSetting& s, float storeValue) {
@@ -200,6 +345,30 @@ float controlMin(const StoredSetting& s) {
 
 float controlMax(const StoredSetting& s) {
     return s.kind == K::Period ? 1 / s.lo : s.hi;
+}
+
+Entity* settingControl(const StoredSetting& s, Entity* canvas) {
+    return canvas && s.control ? canvas->find(s.control) : nullptr;
+}
+
+void showOnControl(const StoredSetting& s, Entity* canvas, float storeValue) {
+    Entity* row = settingControl(s, canvas);
+    if (!row) return;
+    if (Toggle* t = row->getInChildren<Toggle>(true))
+        t->setIsOnWithoutNotify(storeValue != 0);
+    else if (Slider* slider = row->getInChildren<Slider>(true))
+        slider->setValueWithoutNotify(controlValue(s, storeValue));
+    else if (OptionSelector* sel = row->getInChildren<OptionSelector>(true))
+        sel->setIndexWithoutNotify(int(storeValue));
+}
+
+std::optional<float> shownOnControl(const StoredSetting& s, Entity* canvas) {
+    Entity* row = settingControl(s, canvas);
+    if (!row) return std::nullopt;
+    if (Toggle* t = row->getInChildren<Toggle>(true)) return t->isOn() ? 1.0f : 0.0f;
+    if (Slider* slider = row->getInChildren<Slider>(true)) return storeValueOf(s, slider->value());
+    if (OptionSelector* sel = row->getInChildren<OptionSelector>(true)) return float(sel->index());
+    return std::nullopt;
 }
 
 bool applyStoredSetting(const StoredSetting& s, float storeValue) {

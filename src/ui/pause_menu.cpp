@@ -148,15 +148,7 @@ Entity* PauseMenu::canvasEntity() const {
 }
 
 void PauseMenu::showSetting(const StoredSetting& s, float storeValue) {
-    Entity* canvas = canvasEntity();
-    Entity* row = canvas && s.control ? canvas->find(s.control) : nullptr;
-    if (!row) return;
-    if (Toggle* t = row->getInChildren<Toggle>(true))
-        t->setIsOnWithoutNotify(storeValue != 0);
-    else if (Slider* slider = row->getInChildren<Slider>(true))
-        slider->setValueWithoutNotify(controlValue(s, storeValue));
-    else if (OptionSelector* sel = row->getInChildren<OptionSelector>(true))
-        sel->setIndexWithoutNotify(int(storeValue));
+    showOnControl(s, canvasEntity(), storeValue);
 }
 
 void PauseMenu::giveLookSensitivity() {

@@ -116,6 +116,18 @@ bool Console::addCommand(const std::string& name, ConsoleCommand command) {
 
 Console::Console(SceneDirector& director, std::ostream& out) : director_(director), out_(out) {}
 
+Console::~Console() {
+    if (logging_) log::setListener(nullptr);
+}
+
+void Console::sendLog(bool on) {
+    logging_ = on;
+    if (!on) return log::setListener(nullptr);
+    log::setListener([this](log::Level l, const std::string& line) {
+        print(nlohmann::ordered_json{{"log", log::levelName(l)}, {"value", line}});
+    });
+}
+
 Scene& Console::scene() {
     return *director_.scene();
 }
@@ -537,10 +549,7 @@ void cmdStat(Console& con, const std::vector<std::string>&, const std::string&) 
 
 void cmdLog(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return con.error("usage: log on|off");
-    if (a[0] == "off") return log::setListener(nullptr);
-    log::setListener([&con](log::Level l, const std::string& line) {
-        con.print(ojson{{"log", log::levelName(l)}, {"value", line}});
-    });
+    con.sendLog(a[0] == "on");
 }
 
 const bool kBuiltins = [] {

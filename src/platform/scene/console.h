@@ -49,7 +49,8 @@ class Console {
     void sendLog(bool on);
     /// Runs one frame of the running scene.
     void frame();
-    /// "@12" or "@name" (a script alias) to an entity; reports an error and returns null when unknown.
+    /// "@12", "@name" (a script alias) or "@Root/Child" (a path from the scene root) to an entity; reports
+    /// an error and returns null when unknown.
     Entity* entityArg(const std::string& word);
     void alias(const std::string& name, Entity* e);
     /// How references print: an entity's id.

@@ -4,6 +4,7 @@
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
+#include "game/editor_ui.h"
 #include "game/hud_ui.h"
 #include "game/map_viewer_ui.h"
 #include "game/pause_menu_ui.h"
@@ -123,8 +124,8 @@ void buildGameScene(Scene& scene) {
     buildWeaponMenu(scene, canvas, rig);
     if (auto* weapons = rig->get<Weaponer>()) mapper->guncontrols = weapons->menubat;
     buildMapViewer(scene, canvas, *mapper, environmentNames);
-    // The level editor (`Builder`) joins the rig here with its own builder.
     buildHud(scene, canvas, rig);
+    buildEditor(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
     scene.endBuild();
 }

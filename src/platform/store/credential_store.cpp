@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,30 +92,34 @@ class FileCredentials final : public CredentialStore {
   private:
     using Secrets = std::map<std::string, std::string>;
 
-    /// The key, made on first use; empty when there is none.
-    std::string key(bool create) {
-        std::string k = readFile(keyPath_).value_or("");
-        if (k.size() == crypto_secretbox_KEYBYTES) return k;
-        if (!create) return "";
-        k.assign(crypto_secretbox_KEYBYTES, '\0');
+    using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+    /// The key, made on first use; nothing when there is none.
+    std::optional<Key> key(bool create) {
+        Key k{};
+        const std::string stored = readFile(keyPath_).value_or("");
+        if (stored.size() == k.size()) {
+            std::copy(stored.begin(), stored.end(), k.begin());
+            return k;
+        }
+        if (!create) return std::nullopt;
         randombytes_buf(k.data(), k.size());
-        if (writeOwnerOnly(keyPath_, k)) return k;
+        if (writeOwnerOnly(keyPath_, std::string(k.begin(), k.end()))) return k;
         log::error("credentials: cannot write " + keyPath_.string());
-        return "";
+        return std::nullopt;
     }
 
     Secrets readAll() {
         auto sealed = readFile(sealedPath_);
-        const std::string k = key(false);
-        if (!sealed || k.empty()) return {};
+        const auto k = key(false);
+        if (!sealed || !k) return {};
         const size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
         if (sealed->size() < head) return damaged();
         std::string plain(sealed->size() - head, '\0');
         const auto* nonce = reinterpret_cast<const unsigned char*>(sealed->data());
         const auto* box = nonce + crypto_secretbox_NONCEBYTES;
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box,
-                                       sealed->size() - crypto_secretbox_NONCEBYTES, nonce,
-                                       reinterpret_cast<const unsigned char*>(k.data())) != 0)
+                                       sealed->size() - crypto_secretbox_NONCEBYTES, nonce, k->data()) != 0)
             return damaged();
         auto j = nlohmann::json::parse(plain, nullptr, false);
         sodium_memzero(plain.data(), plain.size());
@@ -131,15 +136,15 @@ class FileCredentials final : public CredentialStore {
     }
 
     bool writeAll(const Secrets& all) {
-        const std::string k = key(true);
-        if (k.empty()) return false;
+        const auto k = key(true);
+        if (!k) return false;
         std::string plain = nlohmann::json(all).dump();
         std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
         auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
         randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
         crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                               reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
-                              reinterpret_cast<const unsigned char*>(k.data()));
+                              k->data());
         sodium_memzero(plain.data(), plain.size());
         if (writeOwnerOnly(sealedPath_, sealed)) return true;
         log::error("credentials: cannot write " + sealedPath_.string());

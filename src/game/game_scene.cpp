@@ -8,6 +8,7 @@
 #include "game/map_viewer_ui.h"
 #include "game/pause_menu_ui.h"
 #include "game/weapon_menu_ui.h"
+#include "game/workshop_ui.h"
 #include "maps/map_catalogue.h"
 #include "maps/map_preview_camera.h"
 #include "maps/mapper.h"
@@ -114,6 +115,7 @@ void buildGameScene(Scene& scene) {
     // The level editor (`Builder`) joins the rig here with its own builder.
     buildHud(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
+    buildWorkshopUi(scene, canvas);
     scene.endBuild();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/scene/console.h"
 #include "platform/scene/director.h"
 #include "platform/scene/template.h"
+#include "platform/store/credential_store.h"
 #include "platform/store/pref_store.h"
 
 #include <cstdlib>
@@ -31,8 +32,11 @@ int runApp(const Options& o) {
         std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);
 
-    auto store = PrefStore::open(o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir);
+    const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
+    auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());
+    auto credentials = CredentialStore::open(dataDir);
+    CredentialStore::setCurrent(credentials.get());
 
     for (auto& e : loadContent(assetsDir(o)))
         log::error(e);
@@ -73,6 +77,7 @@ int runApp(const Options& o) {
         status = status ? status : windowStatus;
     }
     director.load("empty");
+    CredentialStore::setCurrent(nullptr);
     PrefStore::setCurrent(nullptr);
     return status;
 }

@@ -9,6 +9,7 @@
 #include "game/map_viewer_ui.h"
 #include "game/pause_menu_ui.h"
 #include "game/weapon_menu_ui.h"
+#include "game/workshop_ui.h"
 #include "maps/map_catalogue.h"
 #include "maps/map_preview_camera.h"
 #include "maps/mapper.h"
@@ -127,6 +128,7 @@ void buildGameScene(Scene& scene) {
     buildHud(scene, canvas, rig);
     buildEditor(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
+    buildWorkshopUi(scene, canvas);
     scene.endBuild();
 }
 

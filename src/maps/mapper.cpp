@@ -110,6 +110,7 @@ float Mapper::gams() {
 }
 
 void Mapper::awake() {
+    WorkshopMapFlow::link.set(*this, *this);
     if (Scene* s = scene()) {
         std::vector<Entity*> ground = s->findWithTag("Finish");
         if (!ground.empty()) tc = ground.front()->get<TerrainController>();

@@ -22,18 +22,12 @@ std::string unusablePasswordHash() {
     return hash;
 }
 
-} // namespace
-
-void seedIfEmpty(Store& store, const std::string& seedFile) {
-    if (store.accountCount() > 0) return;
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    std::vector<std::string> errors;
-    SeedCommunity seed = loadSeedCommunity(seedFile, errors);
-    if (!errors.empty()) throw std::runtime_error(errors.front());
+void plant(Store& store, const SeedCommunity& seed) {
     std::map<std::string, std::int64_t> ids;
     for (const auto& account : seed.accounts) {
         auto id = store.createAccount(account.nickname, unusablePasswordHash());
-        if (!id) throw std::runtime_error(seedFile + ": nickname " + account.nickname + " twice");
+        // Taken: another server process sharing the store is seeding it.
+        if (!id) return;
         ids[account.nickname] = *id;
         for (const auto& map : account.maps) {
             store.putSlot(*id, map.slot, map.text, true);
@@ -42,6 +36,17 @@ void seedIfEmpty(Store& store, const std::string& seedFile) {
     }
     for (const auto& v : seed.votes)
         store.vote(ids.at(v.voter), ids.at(v.owner), v.slot, v.value);
+}
+
+} // namespace
+
+void seedIfEmpty(Store& store, const std::string& seedFile) {
+    if (store.accountCount() > 0) return;
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    std::vector<std::string> errors;
+    SeedCommunity seed = loadSeedCommunity(seedFile, errors);
+    if (!errors.empty()) throw std::runtime_error(errors.front());
+    store.batch([&] { plant(store, seed); });
 }
 
 } // namespace destruct::server

@@ -128,8 +128,8 @@ class SqliteStore final : public Store {
     }
     void putSlot(std::int64_t account, int slot, const std::string& text, bool resetVotes) override {
         std::lock_guard lock(mutex_);
-        exec("BEGIN IMMEDIATE");
-        try {
+        Transaction tx(*this);
+        {
             if (text.empty() || resetVotes) query(sql::kDeleteVotes).bind(1, account).bind(2, slot).run();
             if (text.empty())
                 query(sql::kDeleteSlot).bind(1, account).bind(2, slot).run();
@@ -140,11 +140,8 @@ class SqliteStore final : public Store {
                     .bind(3, text)
                     .bind(4, nowSeconds())
                     .run();
-            exec("COMMIT");
-        } catch (...) {
-            exec("ROLLBACK");
-            throw;
         }
+        tx.commit();
     }
     bool setAvailability(std::int64_t account, int slot, bool isPublic) override {
         std::lock_guard lock(mutex_);
@@ -201,6 +198,36 @@ class SqliteStore final : public Store {
     }
 
   private:
+    // BEGIN ... COMMIT, or a part of the batch already open; rolled back unless committed.
+    class Transaction {
+      public:
+        explicit Transaction(SqliteStore& s) : s_(s), outer_(!s.inBatch_) {
+            if (!outer_) return;
+            s_.exec("BEGIN IMMEDIATE");
+            s_.inBatch_ = true;
+        }
+        ~Transaction() {
+            if (!outer_ || done_) return;
+            s_.inBatch_ = false;
+            char* err = nullptr;
+            sqlite3_exec(s_.db_, "ROLLBACK", nullptr, nullptr, &err);
+            sqlite3_free(err);
+        }
+        void commit() {
+            if (!outer_) return;
+            s_.exec("COMMIT");
+            s_.inBatch_ = false;
+            done_ = true;
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+      private:
+        SqliteStore& s_;
+        bool outer_;
+        bool done_ = false;
+    };
+
     Query query(const char* text) {
         auto it = statements_.find(text);
         if (it == statements_.end()) {
@@ -230,8 +257,8 @@ class SqliteStore final : public Store {
     // Schema steps run in one transaction each, with the version in SQLite's user_version.
     void migrate() {
         const auto& steps = schemaSteps();
-        exec("BEGIN IMMEDIATE");
-        try {
+        Transaction tx(*this);
+        {
             std::size_t version = static_cast<std::size_t>(singleLocked("PRAGMA user_version"));
             for (; version < steps.size(); ++version) {
                 std::string step(steps[version]);
@@ -240,15 +267,13 @@ class SqliteStore final : public Store {
                 exec(step);
                 exec("PRAGMA user_version = " + std::to_string(version + 1));
             }
-            exec("COMMIT");
-        } catch (...) {
-            exec("ROLLBACK");
-            throw;
         }
+        tx.commit();
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
+    bool inBatch_ = false; // writes join the open transaction of batch()
     std::map<std::string, sqlite3_stmt*> statements_;
 };
 

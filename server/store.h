@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,10 @@ class Store {
     virtual int failuresSince(const std::string& key, std::int64_t since) = 0;
     virtual void addFailure(const std::string& key, std::int64_t at) = 0;
     virtual void forgetFailuresBefore(std::int64_t before) = 0;
+
+    // Runs fn, whose writes may go out as one commit (seeding a fresh store); the default commits
+    // each write on its own.
+    virtual void batch(const std::function<void()>& fn) { fn(); }
 };
 
 // "sqlite:PATH" (or a bare path) or "postgresql://..." / "postgres://..."; throws std::runtime_error

@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include "app/window_loop.h"
+#include "app/workshop_link.h"
 #include "platform/audio/audio_mixer.h"
 
 #include "game/content.h"
@@ -31,11 +32,14 @@ int runApp(const Options& o) {
         std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);
 
-    auto store = PrefStore::open(o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir);
+    const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
+    auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());
 
     for (auto& e : loadContent(assetsDir(o)))
         log::error(e);
+
+    auto workshopServer = linkWorkshop(*store, dataDir, assetsDir(o));
 
     SceneDirector& director = SceneDirector::instance();
     if (o.frameDt > 0)

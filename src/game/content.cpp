@@ -1,5 +1,6 @@
 // Content loading and checking.
 #include "game/content.h"
+#include "workshop/seed_community.h"
 
 #include "maps/map_catalogue.h"
 #include "platform/audio/audio_clip.h"
@@ -36,6 +37,7 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     append(errors, maps.load(assetsDir, scratch, materials));
     AudioClipLibrary clips;
     append(errors, clips.loadDirectory(assetsDir + "/sounds"));
+    loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
     return errors;
 }
 

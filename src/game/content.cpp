@@ -1,5 +1,6 @@
 // Content loading and checking.
 #include "game/content.h"
+#include "workshop/seed_community.h"
 
 #include "builder/build_catalogue.h"
 #include "maps/map_catalogue.h"
@@ -41,6 +42,7 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     append(errors, clips.loadDirectory(assetsDir + "/sounds"));
     BuildCatalogue editor;
     append(errors, editor.load(assetsDir, scratch, materials));
+    loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
     return errors;
 }
 

@@ -4,6 +4,7 @@
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
+#include "game/desktop_keys_ui.h"
 #include "game/hud_ui.h"
 #include "game/map_viewer_ui.h"
 #include "game/pause_menu_ui.h"
@@ -114,6 +115,7 @@ void buildGameScene(Scene& scene) {
     // The level editor (`Builder`) joins the rig here with its own builder.
     buildHud(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
+    bindDesktopKeys(scene, rig);
     scene.endBuild();
 }
 

@@ -4,6 +4,7 @@
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
+#include "game/desktop_keys_ui.h"
 #include "game/editor_ui.h"
 #include "game/hud_ui.h"
 #include "game/map_viewer_ui.h"
@@ -129,6 +130,7 @@ void buildGameScene(Scene& scene) {
     buildEditor(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
     buildWorkshopUi(scene, canvas);
+    bindDesktopKeys(scene, rig);
     scene.endBuild();
 }
 

@@ -234,4 +234,12 @@ void Weaponer::SetWeapon(int wp) {
     showCheckmark(false);
 }
 
+void Weaponer::PickWeapon(int wp) {
+    // The custom pack has one charge, armed by its Equip button.
+    if (usepack == kCustomPack || !gun(usepack, wp)) return;
+    if (cpack != usepack) SetPack(usepack);
+    SetWeapon(wp);
+    show(placeUI, packs[size_t(usepack)].guns[size_t(wp)].useType == SLite::kPlace);
+}
+
 } // namespace destruct

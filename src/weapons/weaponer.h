@@ -78,6 +78,8 @@ class Weaponer : public Component {
     void SetPack(int pck);
     /// Arms weapon `wp` of the shown pack and puts the marker on its button.
     void SetWeapon(int wp);
+    /// Arms weapon `wp` of the armed weapon's pack from play (the number keys), menu closed.
+    void PickWeapon(int wp);
     /// End of edit of the custom power, radius and duration fields.
     void SetCPower(std::string val);
     void SetCRadius(std::string val);

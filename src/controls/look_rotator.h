@@ -21,7 +21,7 @@ class LookRotator : public Component {
     /// While a finger is on the screen, turns by the look joystick.
     void update() override;
 
-    /// Turns by the joystick: 250 degrees a second at full deflection, times `speed`.
+    /// Turns by the joystick: 250 degrees a real second at full deflection, times `speed`.
     void RotCharW();
     /// Adds `speed` times the inputs to yaw and pitch (pitch held to -90..90) and applies them.
     void RotateCam(float xInput, float yInput);

@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
+#include "settings/time_hold.h"
 
 #include <cmath>
 
@@ -99,9 +100,10 @@ void scenesettings::SetSpeed(float speed) {
         log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
-    float s = speed;
-    PrefStore::current().setFloat(prefkey::kGameSpeed, s);
-    if (s >= kStopSetting) rate = s * s;
+    PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
+    if (speed >= kStopSetting) rate = speed * speed;
+    // An open menu or the HUD's pause keeps time stopped; the speed asked for applies when it lets go.
+    float s = TimeHold::held() ? 0.0f : speed;
     Clock* c = clockOf(*this);
     if (!c) return;
     if (forceTimeChange) {

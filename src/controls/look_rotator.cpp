@@ -40,7 +40,8 @@ void LookRotator::RotCharW() {
     float h = js->Horizontal();
     float v = js->Vertical();
     if (h == 0 && v == 0) return;
-    float step = clock().deltaTime * kJoystickDegreesPerSecond;
+    // Real time, like mouse drags and keys: the look keeps its pace in slow motion and under a pause.
+    float step = clock().unscaledDeltaTime * kJoystickDegreesPerSecond;
     RotateCam(h * step, v * step);
 }
 

@@ -21,7 +21,7 @@ class LookRotator : public Component {
     /// While a finger is on the screen, turns by the look joystick.
     void update() override;
 
-    /// Turns by the joystick: 250 degrees a second at full deflection, times `speed`.
+    /// Turns by the joystick: 250 degrees a real second at full deflection, times `speed`.
     void RotCharW();
     /// Adds `speed` times the inputs to yaw (about the world's up) and pitch (about the camera's right axis,
     /// the view held within 90 degrees of level) and applies them; the camera never rolls.

@@ -128,6 +128,9 @@ void buildGameScene(Scene& scene) {
     buildMapViewer(scene, canvas, *mapper, environmentNames);
     buildHud(scene, canvas, rig);
     buildEditor(scene, canvas, rig);
+    // The weapon menu covers the HUD while it is open, so none of the HUD's buttons can be reached.
+    if (auto* weapons = rig->get<Weaponer>(); weapons && weapons->setter)
+        weapons->setter->transform().setSiblingIndex(int(canvas->transform().childCount()) - 1);
     buildPauseMenu(scene, canvas, rig);
     buildWorkshopUi(scene, canvas);
     bindDesktopKeys(scene, rig);

@@ -296,6 +296,9 @@ void Mapper::BuildMod() {
 }
 
 void Mapper::RestartCurrentMap() {
+    // In the viewer the map in the scene is the preview: only it is rebuilt, and the kept map, its
+    // debris and the held physics quality stay for Back or Play.
+    if (inuse) return GoScene(false);
     startRoutine(RestartRoutine());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
 #include "settings/stored_settings.h"
+#include "settings/time_hold.h"
 
 #include <cmath>
 
@@ -90,9 +91,10 @@ void scenesettings::SetSpeed(float speed) {
         log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
-    float s = speed;
-    PrefStore::current().setFloat(prefkey::kGameSpeed, s);
-    if (s >= kStopSetting) rate = s * s;
+    PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
+    if (speed >= kStopSetting) rate = speed * speed;
+    // An open menu or the HUD's pause keeps time stopped; the speed asked for applies when it lets go.
+    float s = TimeHold::held() ? 0.0f : speed;
     Clock* c = clockOf(*this);
     if (!c) return;
     if (forceTimeChange) {

@@ -25,6 +25,7 @@
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 #include "settings/stored_settings.h"
+#include "settings/time_hold.h"
 #include "ui/hud_controller.h"
 #include "ui/pause_menu_editor.h"
 #include "ui/pausepress.h"
@@ -167,6 +168,7 @@ Camera* PauseMenu::playerCamera() const {
 }
 
 void PauseMenu::Pause() {
+    TimeHold::add(*this, [this] { return entity().activeInHierarchy(); });
     setShown(controls, false);
     if (Player) pausRot = Player->transform().rotation();
     if (Camera* c = mapcam.get()) c->setEnabled(false);
@@ -199,7 +201,6 @@ void PauseMenu::Contine() {
     if (Camera* c = playerCamera()) c->fieldOfView = scenesettings::FOV;
     if (Camera* c = mapcam.get()) c->setEnabled(true);
     setShown(gun, true);
-    if (ss) ss->SetSpeed(gams);
     giveLookSensitivity();
     PrefStore& p = PrefStore::current();
     p.setInt(prefkey::kType, ss ? ss->type : 0);
@@ -207,7 +208,9 @@ void PauseMenu::Contine() {
     p.setFloat(prefkey::kSens, scenesettings::sens);
     p.setFloat(prefkey::kFOV, scenesettings::FOV);
     p.setFloat(prefkey::kScat, scenesettings::Scat);
+    // Closed before the speed returns: the open menu holds time, and so does the HUD's pause after it.
     entity().setActive(false);
+    if (ss) ss->SetSpeed(gams);
     if (HUDController* hud = HUDController::HUD.get()) hud->PauseTime(hud->paused);
 }
 
@@ -269,13 +272,12 @@ void PauseMenu::cancle() {
 void PauseMenu::confmenu() {
     // The desktop cursor is never captured by this game, so there is no cursor to release here.
     if (!bld) {
-        if (Scene* s = scene()) s->clock().timeScale = 1;
+        // The question is asked over the open menu, so time stays stopped; leaving for the title
+        // (menu()) starts it, and answering No leaves it as the menu holds it.
         setShown(deskquite, false);
         setShown(menuquite, true);
         return;
     }
-    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(1);
-    if (Scene* s = scene()) s->clock().timeScale = 1;
     setShown(body, false);
     if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
         mouse->rotationSpeed = scenesettings::sens;
@@ -286,7 +288,12 @@ void PauseMenu::confmenu() {
     if (Entity* parent = transform().parent())
         if (auto* pp = parent->get<Pausepress>()) pp->paused = false;
     setShown(gun, true);
+    // Hidden first: the open menu holds time, and speed 1 must reach the clock with its step.
     entity().setActive(false);
+    if (scenesettings* ss = scenesettings::SS.get())
+        ss->SetSpeed(1);
+    else if (Scene* s = scene())
+        s->clock().timeScale = 1;
 }
 
 void PauseMenu::desk() {
@@ -294,6 +301,7 @@ void PauseMenu::desk() {
 }
 
 void PauseMenu::menu() {
+    if (Scene* s = scene()) s->clock().timeScale = 1;
     SceneDirector::instance().requestLoad(kMenuScene);
 }
 

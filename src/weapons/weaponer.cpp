@@ -15,6 +15,7 @@
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
 #include "settings/scenesettings.h"
+#include "settings/time_hold.h"
 #include "weapons/decimal_text.h"
 #include "weapons/lrocket.h"
 #include "weapons/slite.h"
@@ -82,6 +83,7 @@ void Weaponer::visitFields(FieldVisitor& v) {
 void Weaponer::awake() {
     W = this;
     if (customstats.size() < 4) customstats.resize(4);
+    TimeHold::add(*this, [this] { return inuse; });
 }
 
 void Weaponer::onDestroy() {
@@ -133,10 +135,11 @@ Routine Weaponer::refreshOnce() {
 }
 
 void Weaponer::GoPlay() {
-    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
+    // Closed first, so the speed applies unless another menu or the HUD's pause still holds time.
     inuse = false;
     show(menubat, true);
     show(setter, false);
+    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
     if (usepack == kCustomPack) {
         show(placeUI, !(shootTgl && shootTgl->isOn()));
         return;

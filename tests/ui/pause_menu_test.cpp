@@ -358,10 +358,11 @@ TEST_F(PauseMenuTest, ConfirmationsShowOneAtATime) {
     tap(named("MainMenu"));
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_TRUE(leave->activeSelf());
-    EXPECT_EQ(clock().timeScale, 1) << "leaving for the menu lets time run";
+    EXPECT_EQ(clock().timeScale, 0) << "the question is asked over the stopped game";
     tap(leave->find("No"));
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_FALSE(leave->activeSelf());
+    EXPECT_EQ(clock().timeScale, 0) << "No leaves the menu open and time stopped";
 }
 
 class RecordingEditor : public Component, public PauseMenuEditor {

@@ -239,5 +239,45 @@ TEST(StoredSettingsInTheGame, EverySettingSetThroughItsControlComesBackInANewPro
     EXPECT_EQ(fovLines, 2);
 }
 
+/// The `settings` lines after the echo `marker` (all of them when empty), by setting name.
+std::map<std::string, nlohmann::json> settingsAfter(const GameRun& run, const std::string& marker) {
+    std::map<std::string, nlohmann::json> got;
+    bool on = marker.empty();
+    for (const nlohmann::json& l : run.lines) {
+        if (l.contains("echo")) on = l["echo"] == marker;
+        if (on && l.contains("setting")) got[l["setting"]] = l;
+    }
+    return got;
+}
+
+TEST(StoredSettingsInTheGame, TheRestartScriptFindsEverySettingAsItLeftIt) {
+    std::string data = makeTempDir() + "/data";
+    std::ifstream in(sourcePath("/assets/scripts/settings_restart.txt"));
+    std::stringstream script;
+    script << in.rdbuf();
+    GameRun one = runGame(script.str(), {"--scene", "game", "--data-dir", data});
+    ASSERT_EQ(one.status, 0) << one.stdoutText;
+    auto before = settingsAfter(one, "before the restart");
+    auto after = settingsAfter(one, "after the restart");
+    GameRun two = runGame("frames 2\nrealwait 1.5\nsettings\n", {"--scene", "game", "--data-dir", data});
+    ASSERT_EQ(two.status, 0) << two.stdoutText;
+    auto again = settingsAfter(two, "");
+    for (const StoredSetting& s : storedSettings()) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(before.count(s.name) && after.count(s.name) && again.count(s.name));
+        const nlohmann::json& left = before[s.name];
+        EXPECT_TRUE(left["stored"] == left["control"] &&
+                    (left["record"].is_null() || left["record"] == left["stored"]))
+            << left.dump();
+        if (s.perScene) {
+            EXPECT_EQ(after[s.name]["stored"], s.fallback) << "starts every scene at its default";
+        } else {
+            EXPECT_NE(left["stored"], s.fallback) << "the script leaves it at another value than its default";
+            EXPECT_EQ(after[s.name], left) << "after the restart of the scene";
+        }
+        EXPECT_EQ(again[s.name], after[s.name]) << "in a new process";
+    }
+}
+
 } // namespace
 } // namespace destruct::test

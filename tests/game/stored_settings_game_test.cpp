@@ -1,9 +1,12 @@
 // Every stored setting, set through its control in the game scene, comes back in a new process of the game
 // on its control, in the settings record and in what it drives (camera, clock, mixer, launcher, effects).
+#include "platform/store/pref_store.h"
+#include "settings/pref_keys.h"
 #include "settings/stored_settings.h"
 #include "support/run_game.h"
 #include "support/test_paths.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -193,6 +196,17 @@ void expectSame(const nlohmann::json* got, const nlohmann::json& want, const std
         EXPECT_EQ(*got, want) << what;
 }
 
+/// The `settings` lines after the echo `marker` (all of them when empty), by setting name.
+std::map<std::string, nlohmann::json> settingsAfter(const GameRun& run, const std::string& marker) {
+    std::map<std::string, nlohmann::json> got;
+    bool on = marker.empty();
+    for (const nlohmann::json& l : run.lines) {
+        if (l.contains("echo")) on = l["echo"] == marker;
+        if (on && l.contains("setting")) got[l["setting"]] = l;
+    }
+    return got;
+}
+
 TEST(StoredSettingsInTheGame, EverySettingSetThroughItsControlComesBackInANewProcess) {
     for (const StoredSetting& s : storedSettings()) {
         bool covered = false;
@@ -239,15 +253,75 @@ TEST(StoredSettingsInTheGame, EverySettingSetThroughItsControlComesBackInANewPro
     EXPECT_EQ(fovLines, 2);
 }
 
-/// The `settings` lines after the echo `marker` (all of them when empty), by setting name.
-std::map<std::string, nlohmann::json> settingsAfter(const GameRun& run, const std::string& marker) {
-    std::map<std::string, nlohmann::json> got;
-    bool on = marker.empty();
-    for (const nlohmann::json& l : run.lines) {
-        if (l.contains("echo")) on = l["echo"] == marker;
-        if (on && l.contains("setting")) got[l["setting"]] = l;
+TEST(StoredSettingsInTheGame, AFreshStartRunsAtTheDefaultSpeedAndShowsTheVolumesThatPlay) {
+    GameRun run = runGame("realwait 4\nget scenesettings.rate\nget scenesettings.currentSpeedText\n"
+                          "pref get GameSpeed float\nkey cancel\nframes 1\nwidget " +
+                              kGame + "EffectsVolume/Control\nwidget " + kGame + "MusicVolume/Control\n",
+                          {"--scene", "game"});
+    ASSERT_EQ(run.status, 0) << run.stdoutText;
+    expectSame(valueOf(run, "get", "scenesettings.rate"), 0.09, "the time scale 0.3 squared");
+    expectSame(valueOf(run, "get", "scenesettings.currentSpeedText"), "0.09", "the time-scale display");
+    expectSame(valueOf(run, "pref", "GameSpeed"), 0.3, "the stored setting");
+    for (const char* volume : {"EffectsVolume/Control", "MusicVolume/Control"}) {
+        const nlohmann::json* w = valueOf(run, "widget", kGame + volume);
+        ASSERT_TRUE(w) << volume;
+        expectSame(&(*w)["value"], 0.2, volume);
     }
-    return got;
+}
+
+/// A stored value no control could give, and what the game takes instead.
+struct Invalid {
+    std::string setting;
+    const char* key;
+    float stored;
+    bool whole;
+    double loaded;
+};
+
+TEST(StoredSettingsInTheGame, StoredValuesOutsideTheirRangeAreHeldToItWithAWarning) {
+    const Invalid invalid[] = {
+        {"GameSpeed", prefkey::kGameSpeed, -2, false, 0.05},
+        {"FieldOfView", prefkey::kFOV, NAN, false, 60},
+        {"Sensitivity", prefkey::kSens, 0, false, 1},
+        {"MusicVolume", prefkey::kMscV, 3, false, 1},
+        {"PhysicsQuality", prefkey::kFDT, -1, false, 0.8},
+        {"DebrisDetail", prefkey::kType, 9, true, 5},
+        {"DebrisLimit", prefkey::kDebrisLimit, -40, true, 0},
+        {"AutoFirePeriod", prefkey::kAutoGunTime, 0, false, 0.1},
+    };
+    std::string data = makeTempDir() + "/data";
+    {
+        auto store = PrefStore::open(data);
+        for (const Invalid& c : invalid)
+            c.whole ? store->setInt(c.key, int(c.stored)) : store->setFloat(c.key, c.stored);
+    }
+    GameRun run =
+        runGame("realwait 1.5\nsettings\nget scenesettings.rate\nfind Player\nkey cancel\nframes 1\n"
+                "widget " +
+                    kGame + "GameSpeed/Control\n",
+                {"--scene", "game", "--data-dir", data});
+    ASSERT_EQ(run.status, 0) << run.stdoutText;
+    auto got = settingsAfter(run, "");
+    for (const Invalid& c : invalid) {
+        SCOPED_TRACE(c.setting);
+        expectSame(&got[c.setting]["control"], c.loaded, "its control");
+        if (!got[c.setting]["record"].is_null())
+            expectSame(&got[c.setting]["record"], c.loaded, "the record");
+        EXPECT_NE(run.stderrText.find("[warning] settings: stored \"" + std::string(c.key) + "\""),
+                  std::string::npos)
+            << run.stderrText;
+    }
+    expectSame(valueOf(run, "get", "scenesettings.rate"), 0.05 * 0.05, "time eases to the held speed");
+    const nlohmann::json* speed = valueOf(run, "widget", kGame + "GameSpeed/Control");
+    ASSERT_TRUE(speed);
+    expectSame(&(*speed)["value"], 0.05, "the speed slider shows a number");
+
+    // The look sensitivity is stored on closing the menu, so the next start still finds 0.
+    const nlohmann::json* player = valueOf(run, "find", "Player");
+    ASSERT_TRUE(player);
+    std::string look = "@" + std::to_string((*player)[0].get<int>()) + ":LookRotator.speed";
+    GameRun next = runGame("frames 2\nget " + look + "\n", {"--scene", "game", "--data-dir", data});
+    expectSame(valueOf(next, "get", look), 1, "a look sensitivity of 0 or less means 1");
 }
 
 TEST(StoredSettingsInTheGame, TheRestartScriptFindsEverySettingAsItLeftIt) {

@@ -3,6 +3,7 @@
 
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ground_contacts.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
@@ -54,6 +55,7 @@ JointRecord::~JointRecord() = default;
 WorldState::WorldState(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    useGroundContacts(*dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<OverlapFilter>(layers);

@@ -198,6 +198,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     maptext::MapRecord recordOf(const Entity& e) const;
     std::shared_ptr<Material> blockMaterial(int m) const;
     void moveHighlight(int grid, int button);
+    void showMaterialIcon();
     void pushStep(EditStep step);
     void clearHistory();
     void applyStep(EditStep& step, bool forward);

@@ -45,7 +45,7 @@ Routine Builder::SetUp() {
     if (smartBuildTgl) smartBuildTgl->setIsOnWithoutNotify(smartBuilder);
     SmartBuilder(smartBuilder);
     if (!cam) cam = entity().getInChildren<Camera>(true);
-    if (sDemo && curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
+    showMaterialIcon();
     if (curItem) curItem->setActive(false);
     auto fill = [this](int grid, size_t count, auto spriteOf, auto choose) {
         Entity* g = gridOf(inventoryPanel, grid);
@@ -151,7 +151,14 @@ void Builder::MaterialChange(bool nxt) {
     if (auto mat = blockMaterial(curMat))
         for (auto& tint : demoMat)
             tint->mainTexture = mat->mainTexture;
-    if (sDemo && curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
+    showMaterialIcon();
+}
+
+void Builder::showMaterialIcon() {
+    if (!sDemo) return;
+    if (curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
+    // The icon also wears the material's colour, so the choice reads at a glance.
+    if (auto mat = blockMaterial(curMat)) sDemo->color = Color{mat->color.r, mat->color.g, mat->color.b, 1};
 }
 
 void Builder::SmartBuilder(bool stat) {

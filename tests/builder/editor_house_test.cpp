@@ -1,4 +1,5 @@
-// The shipped editor scripts in two processes: one builds a house and saves it in slot 3, the next plays it.
+// The shipped editor scripts in two processes: one builds a house and saves it in slot 3, the next plays it
+// and knocks it down.
 #include "support/run_game.h"
 #include "support/test_paths.h"
 
@@ -38,9 +39,9 @@ TEST(EditorHouse, BuiltInOneProcessPlayedInTheNext) {
     EXPECT_EQ(counts(play, "wall"), (std::vector<int>{16, 0}))
         << "loaded from slot 3, then turned into play blocks";
     EXPECT_EQ(counts(play, "Rocket"), std::vector<int>{1});
-    const nlohmann::json* stat = play.first("stat");
-    ASSERT_NE(stat, nullptr);
-    EXPECT_GE((*stat)["value"]["bodies"].get<double>(), 16);
+    std::vector<int> debris = counts(play, "Debries");
+    ASSERT_EQ(debris.size(), 1u);
+    EXPECT_GT(debris[0], 0) << "the rocket breaks the played house into fragments";
 }
 
 } // namespace

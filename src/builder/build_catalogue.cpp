@@ -83,7 +83,8 @@ struct Reader {
 bool readBlock(Reader& r, const json& j, BuildObject& b) {
     bool ok = r.text(j, "sprite", b.sprite);
     ok = r.prefab(j, "edit_prefab", b.edit_prefab, "wall") && ok;
-    ok = r.prefab(j, "game_prefab", b.game_prefab) && ok;
+    // Play versions carry the editor's tags, so that a restart or a return to editing clears them.
+    ok = r.prefab(j, "game_prefab", b.game_prefab, "wall") && ok;
     for (auto [name, field] : {std::pair{"offsetX", &b.offsetX},
                                {"offsetZ", &b.offsetZ},
                                {"YnormalOffset", &b.YnormalOffset},
@@ -99,7 +100,7 @@ bool readItem(Reader& r, const json& j, InventoryItem& it) {
     bool ok = r.text(j, "sprite", it.sprite);
     ok = r.prefab(j, "prefab", it.prefab) && ok;
     ok = r.prefab(j, "editor_prefab", it.editor_prefab, "cwall") && ok;
-    ok = r.prefab(j, "resetTo", it.resetTo) && ok;
+    ok = r.prefab(j, "resetTo", it.resetTo, "cwall") && ok;
     ok = r.text(j, "material", it.material, false) && ok;
     ok = r.text(j, "texture", it.texture, false) && ok;
     ok = r.number(j, "height", it.height) && ok;

@@ -3,12 +3,11 @@
 
 #include "builder/build_catalogue.h"
 #include "builder/builder.h"
+#include "builder/editor_shortcuts.h"
 #include "maps/mapper.h"
-#include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "platform/ui/button.h"
@@ -28,20 +27,6 @@ namespace {
 
 constexpr int kGridButtons = 12;
 constexpr Color kHighlight{1, 0.85f, 0.2f, 0.45f};
-
-/// Escape backs out of build mode (or closes the inventory first); it reads the game's back key.
-class EditorKeys : public Component {
-    DESTRUCT_COMPONENT(EditorKeys)
-  public:
-    void update() override {
-        Builder* b = Builder::B.get();
-        if (!b || !b->enabled() || !Input::of(*scene()).cancelDown()) return;
-        if (b->inventoryPanel && b->inventoryPanel->activeSelf())
-            b->CloseInventory();
-        else
-            b->Back(false);
-    }
-};
 
 template <class Fn>
 Button* action(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -240,8 +225,6 @@ void fillCatalogues(Builder& b) {
 
 } // namespace
 
-DESTRUCT_REGISTER_COMPONENT(EditorKeys);
-
 void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     scene.beginBuild();
     auto* b = playerRig->add<Builder>();
@@ -261,7 +244,7 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
         b->unBuild.push_back(hud->restartBut);
 
     Entity* root = area(scene, "Editor", canvas, {0, 0}, {1, 1});
-    root->add<EditorKeys>();
+    playerRig->add<EditorShortcuts>();
     buildBar(scene, root, *b);
     buildInventory(scene, root, *b);
     Entity* loader = widget(scene, "Loader", root, {0.5f, 0.5f}, {0, 300}, {500, 100});

@@ -33,6 +33,8 @@ EditorScene::~EditorScene() {
 void EditorScene::enterBuildMode() {
     frames(40);
     b().BuildStart();
+    // At full speed the preview's overlap check settles within a few frames (slow motion takes longer).
+    scenesettings::SS->SetSpeed(1);
     finishLoading();
 }
 
@@ -43,6 +45,7 @@ void EditorScene::aimFloor(float x, float z) {
 
 void EditorScene::placeAt(float x, float z) {
     aimFloor(x, z);
+    frames(20);
     b().SpawnBox();
     frames(1);
 }

@@ -6,6 +6,7 @@
 #include "destruction/destructer.h"
 #include "maps/mapper.h"
 #include "platform/input/clipboard.h"
+#include "platform/input/input.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
@@ -58,6 +59,7 @@ TEST_F(EditorScene, WrongInputStopsAtABadTypeAndZeroesABadPosition) {
     frames(3);
     EXPECT_EQ(count("wall"), 1);
     EXPECT_EQ(status(), "Wrong input");
+    EXPECT_EQ(b().objCounter, 1) << "the records never built are not counted";
     b().Clear();
     frames(80);
     b().startRoutine(b().LoadFromString("5/0/1a/100/10/0/0/0/100|", false, {}));
@@ -112,6 +114,23 @@ TEST_F(EditorScene, LoadPressedDuringALoadBuildsOnTop) {
     b().LoadMap(); // the clear is refused while loading; the new load starts over on top
     finishLoading();
     EXPECT_EQ(count("wall"), built + 40);
+}
+
+TEST_F(EditorScene, AHundredThousandRecordsStillBuildEightAFrame) {
+    enterBuildMode();
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        maptext::appendRecord(
+            text, {0, 0, float(i % 100) - 50, 11.0f + float(i / 10000), float(i / 100 % 100), 0, 0, 0, 1});
+    b().startRoutine(b().LoadFromString(std::move(text), false, {}));
+    for (int f = 1; f <= 5; ++f) {
+        frames(1);
+        EXPECT_EQ(count("wall"), 1 + 8 * f) << "frame " << f;
+    }
+    EXPECT_EQ(b().objCountT->text, "41/100000");
+    b().stopAllRoutines(); // stopping leaves what was built so far
+    frames(2);
+    EXPECT_EQ(count("wall"), 41);
 }
 
 TEST_F(EditorScene, SmartPlacementRoundsToTheCellWithTiesToEven) {
@@ -246,7 +265,7 @@ TEST_F(EditorScene, PlayTurnsEditorObjectsIntoWeldedPlayBlocksAndComesBack) {
     ASSERT_EQ(count("wall"), 2);
     b().Play();
     frames(2);
-    EXPECT_EQ(count("wall"), 0);
+    EXPECT_TRUE(scene().findAll<Buildpref>().empty()) << "no editor object is left";
     EXPECT_EQ(scene().findAll<Destructer>().size(), 2u);
     EXPECT_TRUE(store->has("Map-1"));
     simulate(1.0);
@@ -257,6 +276,46 @@ TEST_F(EditorScene, PlayTurnsEditorObjectsIntoWeldedPlayBlocksAndComesBack) {
     finishLoading();
     EXPECT_EQ(count("wall"), 2);
     EXPECT_FALSE(b().saved);
+}
+
+TEST_F(EditorScene, RestartRebuildsThePlayedEditorMapWithoutTheEditor) {
+    enterBuildMode();
+    placeAt(0, 0);
+    placeAt(3, 0);
+    b().Play();
+    frames(2);
+    ASSERT_EQ(scene().findAll<Destructer>().size(), 2u);
+    Mapper::M->RestartCurrentMap();
+    frames(60); // the play slot is rebuilt, then converted once its load has finished
+    EXPECT_TRUE(scene().findAll<Buildpref>().empty());
+    EXPECT_EQ(scene().findAll<Destructer>().size(), 2u);
+    EXPECT_FALSE(b().enabled());
+    EXPECT_TRUE(PauseMenu::PM->bld);
+}
+
+TEST_F(EditorScene, DesktopHabitsReadTheInputLayer) {
+    enterBuildMode();
+    Input& in = Input::of(scene());
+    aimFloor(0, 0);
+    in.pushClick(1, {960, 300});
+    frames(2);
+    EXPECT_EQ(count("wall"), 1) << "a left click away from the widgets places";
+    in.pushKey("ctrl+z");
+    frames(2);
+    EXPECT_EQ(count("wall"), 0);
+    in.pushKey("ctrl+shift+z");
+    frames(2);
+    EXPECT_EQ(count("wall"), 1);
+    b().AimAt(0, 11.5f, 0, 0, 1, 0);
+    in.pushClick(3, {960, 300});
+    frames(2);
+    EXPECT_EQ(count("wall"), 0) << "a right click deletes";
+    in.pushKey("r");
+    frames(1);
+    EXPECT_TRUE(b().uperrt) << "R turns about the forward axis";
+    in.pushKey("ctrl+s");
+    frames(1);
+    EXPECT_TRUE(store->has("Map0"));
 }
 
 TEST_F(EditorScene, UndoAndRedoPlacementDeletionClearAndPaste) {

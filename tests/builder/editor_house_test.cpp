@@ -36,8 +36,11 @@ TEST(EditorHouse, BuiltInOneProcessPlayedInTheNext) {
 
     GameRun play = runGame(script("editor_house_play.txt"), {"--scene", "game", "--data-dir", dir});
     ASSERT_EQ(play.status, 0) << play.stdoutText;
-    EXPECT_EQ(counts(play, "wall"), (std::vector<int>{16, 0}))
-        << "loaded from slot 3, then turned into play blocks";
+    EXPECT_EQ(counts(play, "wall"), (std::vector<int>{16, 16})) << "loaded from slot 3, then played";
+    const nlohmann::json* stat = play.first("stat");
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ((*stat)["value"]["bodies"].get<double>(), 16)
+        << "the play blocks are bodies, the editor's are not";
     EXPECT_EQ(counts(play, "Rocket"), std::vector<int>{1});
     std::vector<int> debris = counts(play, "Debries");
     ASSERT_EQ(debris.size(), 1u);

@@ -28,6 +28,10 @@ const char* touchPhaseName(TouchPhase phase) {
 void Input::beginFrame(Scene&) {
     cancelDown_ = pendingCancel_;
     pendingCancel_ = false;
+    keys_ = std::move(pendingKeys_);
+    pendingKeys_.clear();
+    clicks_ = std::move(pendingClicks_);
+    pendingClicks_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

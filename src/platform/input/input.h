@@ -29,6 +29,15 @@ class Input : public SceneSystem {
     float axis(const std::string& name) const;
     /// The back key ("Cancel") went down this frame.
     bool cancelDown() const { return cancelDown_; }
+    /// Key chords that went down this frame, lower case with modifiers first: "r", "ctrl+z", "ctrl+shift+z".
+    const std::vector<std::string>& keysDown() const { return keys_; }
+    /// Mouse clicks this frame (pressed and released without dragging): button 1 left, 3 right, at
+    /// screen pixels (origin bottom left).
+    struct Click {
+        int button;
+        Vec2 position;
+    };
+    const std::vector<Click>& clicks() const { return clicks_; }
 
     // Feeding, taken at the next frame's input phase.
     /// Positions in screen pixels (origin bottom left, y up).
@@ -36,6 +45,8 @@ class Input : public SceneSystem {
     /// Holds an axis value (clamped to [-1, 1]) until it is set again; false for an unknown name.
     bool setAxis(const std::string& name, float value);
     void pressCancel() { pendingCancel_ = true; }
+    void pushKey(std::string chord) { pendingKeys_.push_back(std::move(chord)); }
+    void pushClick(int button, Vec2 position) { pendingClicks_.push_back({button, position}); }
 
   private:
     struct Report {
@@ -51,6 +62,8 @@ class Input : public SceneSystem {
     std::vector<Report> pending_;
     float horizontal_ = 0, vertical_ = 0;
     bool cancelDown_ = false, pendingCancel_ = false;
+    std::vector<std::string> keys_, pendingKeys_;
+    std::vector<Click> clicks_, pendingClicks_;
 };
 
 } // namespace destruct

@@ -42,8 +42,21 @@ void cmdAxis(Console& con, const std::vector<std::string>& a, const std::string&
 }
 
 void cmdKey(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() != 1 || a[0] != "cancel") return con.error("usage: key cancel");
-    Input::of(con.scene()).pressCancel();
+    if (a.size() != 1) return con.error("usage: key cancel|CHORD (such as r, ctrl+z, ctrl+shift+z)");
+    if (a[0] == "cancel")
+        Input::of(con.scene()).pressCancel();
+    else
+        Input::of(con.scene()).pushKey(a[0]);
+}
+
+void cmdClick(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() != 3 || (a[0] != "left" && a[0] != "right")) return con.error("usage: click left|right X Y");
+    try {
+        Vec2 at{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
+        Input::of(con.scene()).pushClick(a[0] == "left" ? 1 : 3, at);
+    } catch (const ConsoleError& e) {
+        con.error(std::string("click: ") + e.what());
+    }
 }
 
 void cmdClipboard(Console& con, const std::vector<std::string>& a, const std::string&) {
@@ -81,6 +94,7 @@ const bool kCommands = [] {
     Console::addCommand("touch", cmdTouch);
     Console::addCommand("axis", cmdAxis);
     Console::addCommand("key", cmdKey);
+    Console::addCommand("click", cmdClick);
     Console::addCommand("clipboard", cmdClipboard);
     Console::addCommand("input", cmdInput);
     return true;

@@ -5,8 +5,26 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 
 namespace destruct {
+
+namespace {
+
+/// Pixels a press may move and still count as a click.
+constexpr float kClickSlop = 8;
+
+/// Letter keys as chords with their modifiers ("ctrl+shift+z"), for shortcuts.
+void pushChord(Input& in, const SDL_Keysym& key) {
+    if (key.scancode < SDL_SCANCODE_A || key.scancode > SDL_SCANCODE_Z) return;
+    std::string chord;
+    if (key.mod & KMOD_CTRL) chord += "ctrl+";
+    if (key.mod & KMOD_SHIFT) chord += "shift+";
+    chord += char('a' + (key.scancode - SDL_SCANCODE_A));
+    in.pushKey(chord);
+}
+
+} // namespace
 
 void DesktopInput::setWindowSize(int pointW, int pointH, int pixelW, int pixelH) {
     pointW_ = std::max(pointW, 1);
@@ -38,9 +56,12 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
     Input& in = Input::of(scene);
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && pointerFree)
+            rightDown_ = true;
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerFree) break;
         mouseDown_ = true;
         mouseAt_ = fromPoints(float(e.button.x), float(e.button.y));
+        pressAt_ = mouseAt_;
         in.pushTouch(TouchAction::Down, mouseAt_, 0);
         break;
     case SDL_MOUSEMOTION:
@@ -48,11 +69,19 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         mouseAt_ = fromPoints(float(e.motion.x), float(e.motion.y));
         in.pushTouch(TouchAction::Move, mouseAt_, 0);
         break;
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        Vec2 at = fromPoints(float(e.button.x), float(e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && rightDown_) {
+            rightDown_ = false;
+            in.pushClick(3, at);
+        }
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false; // a press that began is always ended, even over an overlay
-        in.pushTouch(TouchAction::Up, fromPoints(float(e.button.x), float(e.button.y)), 0);
+        in.pushTouch(TouchAction::Up, at, 0);
+        // A press released where it began is a click as well as a tap; a drag to look is not.
+        if (std::abs(at.x - pressAt_.x) + std::abs(at.y - pressAt_.y) < kClickSlop) in.pushClick(1, at);
         break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -96,6 +125,7 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         default:
             break;
         }
+        if (down && !e.key.repeat) pushChord(in, e.key.keysym);
         applyAxes(scene);
         break;
     }

@@ -32,6 +32,8 @@ class DesktopInput {
     int pointW_ = 1, pointH_ = 1, pixelW_ = 1, pixelH_ = 1;
     bool mouseDown_ = false;
     Vec2 mouseAt_;
+    Vec2 pressAt_; ///< where the left button went down, to tell a click from a drag
+    bool rightDown_ = false;
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     struct Finger {
         int id;

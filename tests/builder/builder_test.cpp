@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/entity.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "ui/pause_menu.h"
 
@@ -291,6 +292,12 @@ TEST_F(EditorScene, RestartRebuildsThePlayedEditorMapWithoutTheEditor) {
     EXPECT_EQ(scene().findAll<Destructer>().size(), 2u);
     EXPECT_FALSE(b().enabled());
     EXPECT_TRUE(PauseMenu::PM->bld);
+    // The play bar's maps button, like the pause menu's, goes back to editing the map.
+    scene().findByPath("Canvas/PlayBar/Maps")->get<Button>()->press();
+    finishLoading();
+    EXPECT_TRUE(b().enabled());
+    EXPECT_FALSE(Mapper::M->inuse);
+    EXPECT_EQ(count("wall"), 2);
 }
 
 TEST_F(EditorScene, DesktopHabitsReadTheInputLayer) {

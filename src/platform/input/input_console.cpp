@@ -5,6 +5,8 @@
 #include "platform/scene/console.h"
 #include "platform/scene/reflection.h"
 
+#include <string_view>
+
 namespace destruct {
 
 namespace {
@@ -41,12 +43,18 @@ void cmdAxis(Console& con, const std::vector<std::string>& a, const std::string&
     }
 }
 
+constexpr char kKeyUsage[] =
+    "usage: key cancel|CHORD (a letter after ctrl+ and shift+: r, ctrl+z, ctrl+shift+z)";
+
 void cmdKey(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() != 1) return con.error("usage: key cancel|CHORD (such as r, ctrl+z, ctrl+shift+z)");
-    if (a[0] == "cancel")
-        Input::of(con.scene()).pressCancel();
-    else
-        Input::of(con.scene()).pushKey(a[0]);
+    if (a.size() != 1) return con.error(kKeyUsage);
+    if (a[0] == "cancel") return Input::of(con.scene()).pressCancel();
+    // Chords as the keyboard gives them: a letter after "ctrl+" and "shift+", in that order.
+    std::string_view rest = a[0];
+    for (std::string_view mod : {"ctrl+", "shift+"})
+        if (rest.starts_with(mod)) rest.remove_prefix(mod.size());
+    if (rest.size() != 1 || rest[0] < 'a' || rest[0] > 'z') return con.error(kKeyUsage);
+    Input::of(con.scene()).pushKey(a[0]);
 }
 
 void cmdClick(Console& con, const std::vector<std::string>& a, const std::string&) {

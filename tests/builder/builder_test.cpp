@@ -196,6 +196,8 @@ TEST_F(EditorScene, APreviewOverlappingAnObjectIsRedAndCannotBePlaced) {
     b().SetInventoryItem(3); // the lamp post, thin enough to aim past
     placeAt(1.0f, 0);
     ASSERT_EQ(count("cwall"), 1);
+    EXPECT_EQ(scene().findWithTag("cwall")[0]->get<MeshRenderer>()->sharedMaterial()->name, "Metal")
+        << "an item keeps its own look, as it does when reloaded";
     b().SetInventoryBlock(0);
     aimFloor(1.4f, 0);
     frames(30);

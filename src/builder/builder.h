@@ -126,6 +126,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     void MapChange(bool nxt);
     /// Hides whichever unsaved-changes dialog is shown (the dialogs' stay button).
     void DismissDialogs();
+    /// Closes an open unsaved-changes dialog, else the open inventory; false when neither was open.
+    bool BackOutOfPanel();
 
     // Map text and slots.
     std::string GetCurrentMapString(const std::vector<Entity*>& walls) const;

@@ -45,7 +45,9 @@ bool EditorShortcuts::onInterface(Builder& b, Vec2 screen) {
 void EditorShortcuts::update() {
     Builder* b = Builder::B.get();
     if (!b || !b->enabled()) return;
-    const Input& in = Input::of(*scene());
+    Input& in = Input::of(*scene());
+    // Escape backs out of an open panel or dialog first; with none open it is the game's back key.
+    if (in.cancelDown() && b->BackOutOfPanel()) in.consumeCancel();
     for (const std::string& chord : in.keysDown())
         apply(*b, chord);
     for (const Input::Click& c : in.clicks()) {

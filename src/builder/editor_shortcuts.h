@@ -12,7 +12,9 @@ class Builder;
 
 /// Reads the frame's key chords and mouse clicks while the editor is on. A left click away from the
 /// widgets places, a right click deletes; R, T and Y turn the preview about its forward, right and up axes;
-/// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C and Ctrl+V copy and paste the map text, Ctrl+S saves.
+/// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C and Ctrl+V copy and paste the map text, Ctrl+S saves;
+/// Escape closes the inventory or an unsaved-changes dialog before it reaches the pause menu. Runs before
+/// the pause menu's back-key handler, which the game scene builds later.
 class EditorShortcuts : public Component {
     DESTRUCT_COMPONENT(EditorShortcuts)
   public:

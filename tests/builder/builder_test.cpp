@@ -325,6 +325,14 @@ TEST_F(EditorScene, DesktopHabitsReadTheInputLayer) {
     in.pushKey("ctrl+s");
     frames(1);
     EXPECT_TRUE(store->has("Map0"));
+    b().SwitchInventory();
+    in.pressCancel();
+    frames(1);
+    EXPECT_FALSE(b().inventoryPanel->activeSelf()) << "Escape closes the inventory";
+    EXPECT_FALSE(PauseMenu::PM->entity().activeSelf()) << "and does not open the pause menu as well";
+    in.pressCancel();
+    frames(1);
+    EXPECT_TRUE(PauseMenu::PM->entity().activeSelf()) << "with nothing open it is the game's back key";
 }
 
 TEST_F(EditorScene, UndoAndRedoPlacementDeletionClearAndPaste) {

@@ -45,6 +45,8 @@ class Input : public SceneSystem {
     /// Holds an axis value (clamped to [-1, 1]) until it is set again; false for an unknown name.
     bool setAxis(const std::string& name, float value);
     void pressCancel() { pendingCancel_ = true; }
+    /// The back key was handled this frame: readers later in the frame no longer see it.
+    void consumeCancel() { cancelDown_ = false; }
     void pushKey(std::string chord) { pendingKeys_.push_back(std::move(chord)); }
     void pushClick(int button, Vec2 position) { pendingClicks_.push_back({button, position}); }
 

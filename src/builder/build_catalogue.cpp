@@ -5,6 +5,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/template.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -152,7 +153,20 @@ std::vector<std::string> BuildCatalogue::load(const std::string& assetsDir, cons
     if (!in) return {file + ": cannot be read"};
     std::stringstream text;
     text << in.rdbuf();
-    return loadText(text.str(), file, templates, library);
+    std::vector<std::string> errors = loadText(text.str(), file, templates, library);
+    // The inventory icons are rendered from the templates by `./dev icons`; a missing one is reported.
+    auto checkIcon = [&](const std::string& where, const std::string& sprite) {
+        if (!std::filesystem::is_regular_file(assetsDir + "/" + sprite + ".png"))
+            errors.push_back(file + ": " + where + ".sprite: no icon file " + sprite +
+                             ".png (./dev icons renders it)");
+    };
+    for (size_t i = 0; i < blocks.size(); ++i)
+        checkIcon("blocks[" + std::to_string(i) + "]", blocks[i].sprite);
+    for (size_t i = 0; i < items.size(); ++i)
+        checkIcon("items[" + std::to_string(i) + "]", items[i].sprite);
+    for (size_t i = 0; i < materials.size(); ++i)
+        checkIcon("materials[" + std::to_string(i) + "]", materials[i].sprite);
+    return errors;
 }
 
 } // namespace destruct

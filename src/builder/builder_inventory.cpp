@@ -157,8 +157,6 @@ void Builder::MaterialChange(bool nxt) {
 void Builder::showMaterialIcon() {
     if (!sDemo) return;
     if (curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
-    // The icon also wears the material's colour, so the choice reads at a glance.
-    if (auto mat = blockMaterial(curMat)) sDemo->color = Color{mat->color.r, mat->color.g, mat->color.b, 1};
 }
 
 void Builder::SmartBuilder(bool stat) {

@@ -9,7 +9,6 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
-#include "platform/scene/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -52,23 +51,11 @@ Entity* buildPlate(Scene& scene) {
     return plate;
 }
 
-/// What a grid button shows until icons are drawn: the entry's name and the colour of its look.
-struct GridEntry {
-    std::string name;
-    Color color;
-};
-
 std::string nameOf(const std::string& sprite) {
     std::string n = sprite.substr(sprite.find_last_of('/') + 1);
     for (char& c : n)
         if (c == '_') c = ' ';
     return n;
-}
-
-Color lookColor(const TemplateRef& t) {
-    const Template* look = t.get();
-    auto* r = look ? look->root().getInChildren<MeshRenderer>(true) : nullptr;
-    return r ? r->sharedMaterial()->color : kWhite;
 }
 
 /// Title row first, then the two grids (items, blocks), as the editor expects of its inventory panel.
@@ -81,11 +68,11 @@ void buildInventory(Scene& scene, Entity* root, Builder& b) {
         scene, "Close", title, {1, 0.5f}, {-45, 0}, {70, 56}, "X", b, [](Builder& x) { x.CloseInventory(); },
         kQuiet);
     Entity* grids = area(scene, "Grids", panel, {0, 0}, {1, 0.86f});
-    std::vector<GridEntry> entries[2];
+    std::vector<std::string> names[2];
     for (const InventoryItem& it : b.items)
-        entries[0].push_back({nameOf(it.sprite), lookColor(it.prefab)});
+        names[0].push_back(nameOf(it.sprite));
     for (const BuildObject& o : b.block)
-        entries[1].push_back({nameOf(o.sprite), lookColor(o.game_prefab)});
+        names[1].push_back(nameOf(o.sprite));
     for (int g = 0; g < 2; ++g) {
         Entity* grid = area(scene, g == 0 ? "ItemGrid" : "BlockGrid", grids, {0, g == 0 ? 0.5f : 0.0f},
                             {1, g == 0 ? 1.0f : 0.5f});
@@ -94,11 +81,11 @@ void buildInventory(Scene& scene, Entity* root, Builder& b) {
             Entity* e = widget(scene, "Slot" + std::to_string(i), grid, {0.5f, 0.5f}, pos, {96, 92});
             image(e, kQuiet, true);
             e->add<Button>();
-            const bool known = size_t(i) < entries[g].size();
+            // The icon's sprite comes from the catalogue when the editor sets its grids up.
             Entity* icon = area(scene, "Icon", e, {0.15f, 0.32f}, {0.85f, 0.92f});
-            image(icon, known ? entries[g][size_t(i)].color : kWhite, false);
-            label(scene, area(scene, "Caption", e, {0, 0}, {1, 0.32f}),
-                  known ? entries[g][size_t(i)].name : "", 15);
+            image(icon, kWhite, false);
+            const bool known = size_t(i) < names[g].size();
+            label(scene, area(scene, "Caption", e, {0, 0}, {1, 0.32f}), known ? names[g][size_t(i)] : "", 15);
         }
     }
     Entity* highlight = area(scene, "Highlight", panel, {0, 0}, {1, 1});

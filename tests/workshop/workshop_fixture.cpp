@@ -101,6 +101,9 @@ ScriptedServer::ScriptedServer() : impl_(std::make_unique<Impl>()) {
                        });
     port_ = impl->server->bind_to_any_port("127.0.0.1");
     impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
+    // stop() only reaches a server that is already listening.
+    while (!impl->server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ScriptedServer::~ScriptedServer() {

@@ -1,5 +1,6 @@
 // The workshop client's transport: network and server errors, certificate and host checks, abandoned
 // requests.
+#include "platform/net/http_client.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
 #include "workshop/workshop_endpoint.h"
@@ -94,6 +95,15 @@ TEST_F(WorkshopTransport, AbandonedRequestGivesTheScreenBack) {
     for (auto& e : dm().toHide)
         EXPECT_TRUE(e->activeSelf());
     frames(30);
+    EXPECT_TRUE(hooks->calls.empty());
+    dm().LoadMapString(1); // still in flight when the scene ends with the test
+}
+
+TEST_F(WorkshopTransport, OverlongReplyIsANetworkError) {
+    server.reply(std::string(HttpClient::kMaxReplyBytes + 1, 'x'));
+    dm().GetRandomMap(1);
+    settle();
+    EXPECT_EQ(statusText(), "Network ERROR:reply too long");
     EXPECT_TRUE(hooks->calls.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include "app/window_loop.h"
+#include "app/workshop_link.h"
 #include "platform/audio/audio_mixer.h"
 
 #include "game/content.h"
@@ -40,6 +41,8 @@ int runApp(const Options& o) {
 
     for (auto& e : loadContent(assetsDir(o)))
         log::error(e);
+
+    auto workshopServer = linkWorkshop(*store, dataDir, assetsDir(o));
 
     SceneDirector& director = SceneDirector::instance();
     if (o.frameDt > 0)

@@ -1,0 +1,88 @@
+// destruct-server: the workshop server as a program of its own.
+#include "server/certificate.h"
+#include "server/workshop_server.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+destruct::server::WorkshopServer* running = nullptr;
+
+void usage() {
+    std::cerr
+        << "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
+           "                      [--store sqlite:PATH | --store postgresql://...] [--seed FILE | "
+           "--no-seed]\n"
+           "                      [--threads N] [--hash-threads N]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    destruct::server::ServerConfig config;
+    config.port = 8443;
+    config.storeUrl = "sqlite:workshop.sqlite3";
+    config.seedFile = std::string(DESTRUCT_DEFAULT_ASSETS) + "/workshop/seed.json";
+    std::string selfSigned;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--no-seed") {
+            config.seedFile.clear();
+        } else if (!hasValue) {
+            usage();
+            return 2;
+        } else if (arg == "--address") {
+            config.address = argv[++i];
+        } else if (arg == "--port") {
+            config.port = std::atoi(argv[++i]);
+        } else if (arg == "--cert") {
+            config.certFile = argv[++i];
+        } else if (arg == "--key") {
+            config.keyFile = argv[++i];
+        } else if (arg == "--self-signed") {
+            selfSigned = argv[++i];
+        } else if (arg == "--store") {
+            config.storeUrl = argv[++i];
+        } else if (arg == "--seed") {
+            config.seedFile = argv[++i];
+        } else if (arg == "--threads") {
+            config.threads = std::atoi(argv[++i]);
+        } else if (arg == "--hash-threads") {
+            config.hashThreads = std::atoi(argv[++i]);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!selfSigned.empty()) {
+        config.certFile = selfSigned + "/workshop-cert.pem";
+        config.keyFile = selfSigned + "/workshop-key.pem";
+        std::string error;
+        if (!destruct::server::ensureSelfSigned(config.certFile, config.keyFile, &error)) {
+            std::cerr << "destruct-server: " << error << "\n";
+            return 1;
+        }
+    }
+    if (config.certFile.empty() || config.keyFile.empty() || config.port < 0 || config.port > 65535) {
+        usage();
+        return 2;
+    }
+    std::string error;
+    auto server = destruct::server::WorkshopServer::start(config, &error);
+    if (!server) {
+        std::cerr << "destruct-server: " << error << "\n";
+        return 1;
+    }
+    running = server.get();
+    std::signal(SIGINT, [](int) { running->stop(); });
+    std::signal(SIGTERM, [](int) { running->stop(); });
+    std::cout << "destruct-server: serving https://" << config.address << ":" << server->port() << "\n"
+              << std::flush;
+    server->wait();
+    running = nullptr;
+    return 0;
+}

@@ -1,0 +1,268 @@
+// The PostgreSQL back end: a small pool of connections, each with every statement prepared.
+#include "server/pg_store.h"
+
+#include "server/schema.h"
+#include "server/store_queries.h"
+
+#include <pqxx/pqxx>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace destruct::server {
+
+namespace {
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Statement names as each connection prepares them.
+struct Named {
+    const char* name;
+    std::string text;
+};
+const std::vector<Named>& statements() {
+    static const std::vector<Named> all = {
+        {"create_account", sql::kCreateAccount},
+        {"find_account", sql::kFindAccount},
+        {"account_count", sql::kAccountCount},
+        {"slot", sql::kSlot},
+        {"availability", sql::kAvailability},
+        {"upsert_slot", sql::kUpsertSlot},
+        {"delete_slot", sql::kDeleteSlot},
+        {"delete_votes", sql::kDeleteVotes},
+        {"set_public", sql::kSetPublic},
+        {"public_count", sql::kPublicCount},
+        {"vote", sql::kVote},
+        {"map_owner", sql::kMapOwner},
+        {"failures_since", sql::kFailuresSince},
+        {"add_failure", sql::kAddFailure},
+        {"forget_failures", sql::kForgetFailures},
+        {"count_all", queriesFor(MapFilter::All).count},
+        {"pick_all", queriesFor(MapFilter::All).pick},
+        {"count_best", queriesFor(MapFilter::Best).count},
+        {"pick_best", queriesFor(MapFilter::Best).pick},
+        {"count_unvoted", queriesFor(MapFilter::Unvoted).count},
+        {"pick_unvoted", queriesFor(MapFilter::Unvoted).pick},
+    };
+    return all;
+}
+
+const char* filterName(MapFilter f) {
+    switch (f) {
+    case MapFilter::Best:
+        return "best";
+    case MapFilter::Unvoted:
+        return "unvoted";
+    case MapFilter::All:
+        break;
+    }
+    return "all";
+}
+
+// Brings the schema up to date; the advisory lock keeps processes that start together in turn.
+void migrate(pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec("SELECT pg_advisory_xact_lock(7316001)");
+    w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    pqxx::result r = w.exec("SELECT version FROM schema_version");
+    std::size_t version = 0;
+    if (r.empty())
+        w.exec("INSERT INTO schema_version VALUES (0)");
+    else
+        version = r[0][0].as<std::size_t>();
+    const auto& steps = schemaSteps();
+    for (; version < steps.size(); ++version) {
+        std::string step(steps[version]);
+        for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
+            step.replace(at, 9, "BIGSERIAL PRIMARY KEY");
+        w.exec(step);
+    }
+    w.exec("UPDATE schema_version SET version = " + std::to_string(steps.size()));
+    w.commit();
+}
+
+class PgStore final : public Store {
+  public:
+    explicit PgStore(std::string url) : url_(std::move(url)) {
+        auto first = connect();
+        migrate(*first);
+        prepare(*first);
+        idle_.push_back(std::move(first));
+    }
+
+    std::optional<std::int64_t> createAccount(const std::string& nickname,
+                                              const std::string& passHash) override {
+        return write([&](pqxx::work& w) -> std::optional<std::int64_t> {
+            pqxx::result r = w.exec_prepared("create_account", nickname, passHash, nowSeconds());
+            if (r.empty()) return std::nullopt;
+            return r[0][0].as<std::int64_t>();
+        });
+    }
+    std::optional<AccountRow> findAccount(const std::string& nickname) override {
+        return write([&](pqxx::work& w) -> std::optional<AccountRow> {
+            pqxx::result r = w.exec_prepared("find_account", nickname);
+            if (r.empty()) return std::nullopt;
+            return AccountRow{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(),
+                              r[0][2].as<std::string>()};
+        });
+    }
+    std::int64_t accountCount() override {
+        return write([&](pqxx::work& w) { return w.exec_prepared1("account_count")[0].as<std::int64_t>(); });
+    }
+
+    std::optional<SlotRow> slot(std::int64_t account, int slot) override {
+        return write([&](pqxx::work& w) -> std::optional<SlotRow> {
+            pqxx::result r = w.exec_prepared("slot", account, slot);
+            if (r.empty()) return std::nullopt;
+            return SlotRow{r[0][0].as<std::string>(), r[0][1].as<int>() == 1, r[0][2].as<int>()};
+        });
+    }
+    std::array<bool, kSlotCount> availability(std::int64_t account) override {
+        return write([&](pqxx::work& w) {
+            std::array<bool, kSlotCount> out{};
+            for (const auto& row : w.exec_prepared("availability", account)) {
+                int s = row[0].as<int>();
+                if (s >= 0 && s < kSlotCount) out[static_cast<std::size_t>(s)] = row[1].as<int>() == 1;
+            }
+            return out;
+        });
+    }
+    void putSlot(std::int64_t account, int slot, const std::string& text, bool resetVotes) override {
+        write([&](pqxx::work& w) {
+            if (text.empty() || resetVotes) w.exec_prepared("delete_votes", account, slot);
+            if (text.empty())
+                w.exec_prepared("delete_slot", account, slot);
+            else
+                w.exec_prepared("upsert_slot", account, slot, text, nowSeconds());
+            return 0;
+        });
+    }
+    bool setAvailability(std::int64_t account, int slot, bool isPublic) override {
+        return write([&](pqxx::work& w) {
+            return w.exec_prepared("set_public", account, slot, isPublic ? 1 : 0, nowSeconds())
+                       .affected_rows() > 0;
+        });
+    }
+
+    int publicCount() override {
+        return write([&](pqxx::work& w) { return w.exec_prepared1("public_count")[0].as<int>(); });
+    }
+    std::optional<PublicMap> publicMap(std::int64_t position, MapFilter filter, std::int64_t asker) override {
+        std::string name = filterName(filter);
+        return write([&](pqxx::work& w) -> std::optional<PublicMap> {
+            auto n = w.exec_prepared1("count_" + name, asker)[0].as<std::int64_t>();
+            if (n <= 0) return std::nullopt;
+            pqxx::result r = w.exec_prepared("pick_" + name, asker, ((position % n) + n) % n);
+            if (r.empty()) return std::nullopt;
+            const auto& row = r[0];
+            std::optional<int> own;
+            if (!row[5].is_null()) own = row[5].as<int>();
+            return PublicMap{row[0].as<std::int64_t>(), row[1].as<int>(), row[2].as<std::string>(),
+                             row[3].as<std::string>(),  row[4].as<int>(), clientVote(own)};
+        });
+    }
+    VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) override {
+        return write([&](pqxx::work& w) {
+            if (w.exec_prepared("map_owner", owner, slot).empty()) return VoteResult::NoMap;
+            if (voter == owner) return VoteResult::OwnMap;
+            w.exec_prepared("vote", voter, owner, slot, value);
+            return VoteResult::Counted;
+        });
+    }
+
+    int failuresSince(const std::string& key, std::int64_t since) override {
+        return write(
+            [&](pqxx::work& w) { return w.exec_prepared1("failures_since", key, since)[0].as<int>(); });
+    }
+    void addFailure(const std::string& key, std::int64_t at) override {
+        write([&](pqxx::work& w) {
+            w.exec_prepared("add_failure", key, at);
+            return 0;
+        });
+    }
+    void forgetFailuresBefore(std::int64_t before) override {
+        write([&](pqxx::work& w) {
+            w.exec_prepared("forget_failures", before);
+            return 0;
+        });
+    }
+
+  private:
+    static constexpr std::size_t kPoolSize = 8;
+
+    std::unique_ptr<pqxx::connection> connect() { return std::make_unique<pqxx::connection>(url_); }
+    static void prepare(pqxx::connection& c) {
+        for (const auto& s : statements())
+            c.prepare(s.name, s.text);
+    }
+
+    // Runs fn in a transaction on a pooled connection and commits; a connection that broke is
+    // dropped, and the next call opens a fresh one.
+    template <class Fn> std::invoke_result_t<Fn&, pqxx::work&> write(Fn&& fn) {
+        std::unique_ptr<pqxx::connection> c = acquire();
+        try {
+            pqxx::work w(*c);
+            auto result = fn(w);
+            w.commit();
+            release(std::move(c));
+            return result;
+        } catch (const pqxx::broken_connection&) {
+            forget();
+            throw;
+        } catch (...) {
+            release(std::move(c));
+            throw;
+        }
+    }
+    std::unique_ptr<pqxx::connection> acquire() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return !idle_.empty() || open_ < kPoolSize; });
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            auto c = connect();
+            prepare(*c);
+            return c;
+        } catch (...) {
+            forget();
+            throw;
+        }
+    }
+    void release(std::unique_ptr<pqxx::connection> c) {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(c));
+        freed_.notify_one();
+    }
+    void forget() {
+        std::lock_guard lock(mutex_);
+        --open_;
+        freed_.notify_one();
+    }
+
+    std::string url_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    std::size_t open_ = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Store> openPgStore(const std::string& url) {
+    return std::make_unique<PgStore>(url);
+}
+
+} // namespace destruct::server

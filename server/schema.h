@@ -1,0 +1,82 @@
+// The store's tables as both back ends create them, one migration step per schema version.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace destruct::server {
+
+// Step i brings a store from version i to version i + 1. Written in the SQL that SQLite and
+// PostgreSQL both accept; "SERIAL_ID" is replaced by each back end's auto-numbered key.
+inline const std::vector<std::string_view>& schemaSteps() {
+    static const std::vector<std::string_view> steps = {
+        R"(CREATE TABLE accounts (
+             id SERIAL_ID,
+             nickname TEXT NOT NULL UNIQUE,
+             pass_hash TEXT NOT NULL,
+             created BIGINT NOT NULL);
+           CREATE TABLE maps (
+             owner BIGINT NOT NULL REFERENCES accounts(id),
+             slot INTEGER NOT NULL CHECK (slot BETWEEN 0 AND 4),
+             text TEXT NOT NULL,
+             public INTEGER NOT NULL DEFAULT 0,
+             published BIGINT NOT NULL,
+             PRIMARY KEY (owner, slot));
+           CREATE INDEX maps_public ON maps (public, published);
+           CREATE TABLE votes (
+             voter BIGINT NOT NULL REFERENCES accounts(id),
+             owner BIGINT NOT NULL,
+             slot INTEGER NOT NULL,
+             value INTEGER NOT NULL CHECK (value IN (-1, 1)),
+             PRIMARY KEY (voter, owner, slot),
+             FOREIGN KEY (owner, slot) REFERENCES maps (owner, slot) ON DELETE CASCADE);
+           CREATE INDEX votes_map ON votes (owner, slot);
+           CREATE TABLE login_failures (
+             key TEXT NOT NULL,
+             at BIGINT NOT NULL);
+           CREATE INDEX login_failures_key ON login_failures (key, at);)",
+    };
+    return steps;
+}
+
+// The queries both back ends prepare, in the placeholder style "$1".."$n" (SQLite reads them as
+// numbered parameters too).
+namespace sql {
+inline constexpr const char* kCreateAccount = "INSERT INTO accounts (nickname, pass_hash, created) VALUES "
+                                              "($1, $2, $3) ON CONFLICT (nickname) DO NOTHING "
+                                              "RETURNING id";
+inline constexpr const char* kFindAccount =
+    "SELECT id, nickname, pass_hash FROM accounts WHERE nickname = $1";
+inline constexpr const char* kAccountCount = "SELECT COUNT(*) FROM accounts";
+inline constexpr const char* kSlot = "SELECT text, public, (SELECT COALESCE(SUM(value), 0) FROM votes v "
+                                     "WHERE v.owner = m.owner AND v.slot = m.slot) "
+                                     "FROM maps m WHERE owner = $1 AND slot = $2";
+inline constexpr const char* kAvailability = "SELECT slot, public FROM maps WHERE owner = $1";
+inline constexpr const char* kUpsertSlot =
+    "INSERT INTO maps (owner, slot, text, public, published) VALUES ($1, $2, $3, 0, $4) "
+    "ON CONFLICT (owner, slot) DO UPDATE SET text = excluded.text";
+inline constexpr const char* kDeleteSlot = "DELETE FROM maps WHERE owner = $1 AND slot = $2";
+inline constexpr const char* kDeleteVotes = "DELETE FROM votes WHERE owner = $1 AND slot = $2";
+inline constexpr const char* kSetPublic =
+    "UPDATE maps SET public = $3, published = CASE WHEN public = 0 AND $3 = 1 THEN $4 ELSE published END "
+    "WHERE owner = $1 AND slot = $2";
+inline constexpr const char* kPublicCount = "SELECT COUNT(*) FROM maps WHERE public = 1";
+inline constexpr const char* kVote = "INSERT INTO votes (voter, owner, slot, value) VALUES ($1, $2, $3, $4) "
+                                     "ON CONFLICT (voter, owner, slot) DO UPDATE SET value = excluded.value";
+inline constexpr const char* kMapOwner =
+    "SELECT owner FROM maps WHERE owner = $1 AND slot = $2 AND public = 1";
+inline constexpr const char* kFailuresSince =
+    "SELECT COUNT(*) FROM login_failures WHERE key = $1 AND at >= $2";
+inline constexpr const char* kAddFailure = "INSERT INTO login_failures (key, at) VALUES ($1, $2)";
+inline constexpr const char* kForgetFailures = "DELETE FROM login_failures WHERE at < $1";
+
+// The public maps of other players than asker $1, with their rating and the asker's own vote.
+inline constexpr const char* kPublicOfOthers =
+    "(SELECT m.owner, m.slot, m.text, m.published, a.nickname, "
+    "(SELECT COALESCE(SUM(value), 0) FROM votes v WHERE v.owner = m.owner AND v.slot = m.slot) AS rating, "
+    "(SELECT value FROM votes v WHERE v.owner = m.owner AND v.slot = m.slot AND v.voter = $1) AS own "
+    "FROM maps m JOIN accounts a ON a.id = m.owner WHERE m.public = 1 AND m.owner <> $1) r";
+} // namespace sql
+
+} // namespace destruct::server

@@ -1,0 +1,39 @@
+// Opens the store a URL names, and what both back ends share: the filters' queries.
+#include "server/store.h"
+
+#include "server/pg_store.h"
+#include "server/sqlite_store.h"
+#include "server/store_queries.h"
+
+#include <stdexcept>
+
+namespace destruct::server {
+
+const FilterQueries& queriesFor(MapFilter filter) {
+    static const FilterQueries all = filterQueries("1 = 1", "published, owner, slot");
+    static const FilterQueries best = filterQueries("rating > 0", "rating DESC, published, owner, slot");
+    static const FilterQueries unvoted = filterQueries("own IS NULL", "published DESC, owner, slot");
+    switch (filter) {
+    case MapFilter::Best:
+        return best;
+    case MapFilter::Unvoted:
+        return unvoted;
+    case MapFilter::All:
+        break;
+    }
+    return all;
+}
+
+int clientVote(std::optional<int> stored) {
+    if (!stored) return -1;
+    return *stored > 0 ? 1 : 0;
+}
+
+std::unique_ptr<Store> openStore(const std::string& url) {
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return openPgStore(url);
+    std::string path = url.rfind("sqlite:", 0) == 0 ? url.substr(7) : url;
+    if (path.empty()) throw std::runtime_error("the store URL names no file");
+    return openSqliteStore(path);
+}
+
+} // namespace destruct::server

@@ -76,9 +76,10 @@ Registration Accounts::registerAccount(const std::string& nickname, const std::s
 
 Auth Accounts::check(const std::string& nickname, const std::string& password, const std::string& address,
                      std::int64_t* id) {
+    // Limits first: a remembered pair must not let a correct guess through while guessing is barred.
+    if (limited(nickname, address)) return Auth::Limited;
     Key key = pairKey(nickname, password);
     if (recall(key, id)) return Auth::Ok;
-    if (limited(nickname, address)) return Auth::Limited;
     auto account = store_.findAccount(nickname);
     if (!account) {
         recordFailure("", address);

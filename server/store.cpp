@@ -12,7 +12,8 @@ namespace destruct::server {
 const FilterQueries& queriesFor(MapFilter filter) {
     static const FilterQueries all = filterQueries("1 = 1", "published, owner, slot");
     static const FilterQueries best = filterQueries("rating > 0", "rating DESC, published, owner, slot");
-    static const FilterQueries unvoted = filterQueries("own IS NULL", "published DESC, owner, slot");
+    static const FilterQueries unvoted =
+        filterQueries("own IS NULL", "published DESC, owner DESC, slot DESC");
     switch (filter) {
     case MapFilter::Best:
         return best;

@@ -61,7 +61,9 @@ class Query {
   private:
     int index(int n) const {
         int i = sqlite3_bind_parameter_index(stmt_, ("$" + std::to_string(n)).c_str());
-        if (i == 0) throw std::logic_error("sqlite: no parameter $" + std::to_string(n));
+        if (i == 0)
+            throw std::logic_error("sqlite: no parameter $" + std::to_string(n) + " in " +
+                                   sqlite3_sql(stmt_));
         return i;
     }
     void check(int rc) const {
@@ -129,17 +131,12 @@ class SqliteStore final : public Store {
     void putSlot(std::int64_t account, int slot, const std::string& text, bool resetVotes) override {
         std::lock_guard lock(mutex_);
         Transaction tx(*this);
-        {
-            if (text.empty() || resetVotes) query(sql::kDeleteVotes).bind(1, account).bind(2, slot).run();
-            if (text.empty())
-                query(sql::kDeleteSlot).bind(1, account).bind(2, slot).run();
-            else
-                query(sql::kUpsertSlot)
-                    .bind(1, account)
-                    .bind(2, slot)
-                    .bind(3, text)
-                    .bind(4, nowSeconds())
-                    .run();
+        if (text.empty() || resetVotes) query(sql::kDeleteVotes).bind(1, account).bind(2, slot).run();
+        if (text.empty()) {
+            query(sql::kDeleteSlot).bind(1, account).bind(2, slot).run();
+        } else {
+            query(sql::kUpsertSlot).bind(1, account).bind(2, slot).bind(3, text).bind(4, nowSeconds()).run();
+            if (resetVotes) query(sql::kResetRating).bind(1, account).bind(2, slot).run();
         }
         tx.commit();
     }
@@ -162,13 +159,21 @@ class SqliteStore final : public Store {
         count.bind(1, asker);
         std::int64_t n = count.step() ? count.integer(0) : 0;
         if (n <= 0) return std::nullopt;
-        Query q = query(fq.pick.c_str());
-        q.bind(1, asker).bind(2, ((position % n) + n) % n);
+        std::int64_t owner = 0;
+        int slot = 0;
+        {
+            Query pick = query(fq.pick.c_str());
+            pick.bind(1, asker).bind(2, ((position % n) + n) % n);
+            if (!pick.step()) return std::nullopt;
+            owner = pick.integer(0);
+            slot = static_cast<int>(pick.integer(1));
+        }
+        Query q = query(sql::kFetchMap);
+        q.bind(1, owner).bind(2, slot).bind(3, asker);
         if (!q.step()) return std::nullopt;
         std::optional<int> own;
-        if (!q.isNull(5)) own = static_cast<int>(q.integer(5));
-        return PublicMap{q.integer(0), static_cast<int>(q.integer(1)), q.text(2),
-                         q.text(3),    static_cast<int>(q.integer(4)), clientVote(own)};
+        if (!q.isNull(3)) own = static_cast<int>(q.integer(3));
+        return PublicMap{owner, slot, q.text(0), q.text(1), static_cast<int>(q.integer(2)), clientVote(own)};
     }
     VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) override {
         std::lock_guard lock(mutex_);
@@ -178,7 +183,10 @@ class SqliteStore final : public Store {
             if (!q.step()) return VoteResult::NoMap;
         }
         if (voter == owner) return VoteResult::OwnMap;
+        Transaction tx(*this);
         query(sql::kVote).bind(1, voter).bind(2, owner).bind(3, slot).bind(4, value).run();
+        query(sql::kRecount).bind(1, owner).bind(2, slot).run();
+        tx.commit();
         return VoteResult::Counted;
     }
 

@@ -21,6 +21,7 @@ struct Options {
     std::string caFile;
     int clients = 1000;
     int seconds = 60;
+    int rampSeconds = 10; // clients start one after another over this long, as players would
     bool registerOnly = false;
     std::string prefix = "loader";
 };
@@ -154,6 +155,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.clients = std::stoi(v);
         } else if (a == "--seconds") {
             o.seconds = std::stoi(v);
+        } else if (a == "--ramp") {
+            o.rampSeconds = std::stoi(v);
         } else if (a == "--prefix") {
             o.prefix = v;
         } else {
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::cerr
             << "usage: destruct-server-load --server HOST:PORT [--server ...] --ca CERT.pem [--clients N]\n"
-               "                            [--seconds S] [--prefix NAME] [--register]\n";
+               "                            [--seconds S] [--ramp S] [--prefix NAME] [--register]\n";
         return 2;
     }
     Tally tally;
@@ -188,8 +191,10 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     auto until = start + std::chrono::seconds(o.seconds);
     std::atomic<int> unregistered{0};
-    for (auto& c : clients) {
-        threads.emplace_back([&, client = c.get()] {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        auto delay = std::chrono::milliseconds(o.rampSeconds * 1000L * static_cast<long>(i) / o.clients);
+        threads.emplace_back([&, delay, client = clients[i].get()] {
+            std::this_thread::sleep_until(start + delay);
             if (o.registerOnly)
                 unregistered += client->registerAccount() ? 0 : 1;
             else

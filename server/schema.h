@@ -42,8 +42,8 @@ inline const std::vector<std::string_view>& schemaSteps() {
     return steps;
 }
 
-// The queries both back ends prepare, in the placeholder style "$1".."$n" (SQLite reads them as
-// numbered parameters too).
+// The queries both back ends prepare, with PostgreSQL's placeholders "$1".."$n" (SQLite binds them by
+// name).
 namespace sql {
 inline constexpr const char* kCreateAccount = "INSERT INTO accounts (nickname, pass_hash, created) VALUES "
                                               "($1, $2, $3) ON CONFLICT (nickname) DO NOTHING "

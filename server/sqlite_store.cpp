@@ -90,7 +90,9 @@ class Connection {
             throw std::runtime_error("cannot open the store " + path + ": " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // Reads go through a memory map and a larger page cache: the store is read far more than written.
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+             "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192;");
     }
     ~Connection() {
         for (auto& [sql, stmt] : statements_)

@@ -43,8 +43,8 @@ void setUp(WorkshopServer::Impl& impl, const ServerConfig& config) {
     int threads = std::max(config.threads, 2);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(WorkshopServer::kMaxBody);
-    // A connection holds a request thread while it is kept open: keep that short so that a crowd of
-    // idle clients cannot hold every thread.
+    // A connection holds a request thread while it is kept open: keep that short so that idle
+    // clients cannot hold every thread, and a new connection soon finds one.
     http.set_keep_alive_max_count(20);
     http.set_keep_alive_timeout(1);
     http.set_read_timeout(10, 0);

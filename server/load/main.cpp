@@ -77,7 +77,8 @@ class Client {
     }
 
     void run(Clock::time_point until) {
-        expect(post("userstart.php", auth() + "&Registrate=false&Device=Android").rfind("Logged|", 0) == 0,
+        expect(post("userstart.php", auth() + "&Registrate=false&Device=Android", true).rfind("Logged|", 0) ==
+                   0,
                "login");
         int round = 0;
         while (Clock::now() < until) {
@@ -110,12 +111,12 @@ class Client {
             tally_.firstError = std::string(what) + " by " + nick_ + ": " + last_;
         }
     }
-    std::string post(const std::string& script, const std::string& body) {
+    std::string post(const std::string& script, const std::string& body, bool login = false) {
         auto start = Clock::now();
         auto res = http_.Post(("/databaser/" + script).c_str(), body, "application/x-www-form-urlencoded");
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         tally_.requests.fetch_add(1);
-        mine_.push_back(ms);
+        (login ? logins_ : mine_).push_back(ms);
         if (!res) {
             last_ = "transport: " + httplib::to_string(res.error());
             return last_;
@@ -125,7 +126,8 @@ class Client {
     }
 
   public:
-    std::vector<double> mine_;
+    std::vector<double> mine_;   // every request but the login, in ms
+    std::vector<double> logins_; // the first login, which checks the password's Argon2 hash
 
   private:
     httplib::SSLClient http_;
@@ -209,9 +211,13 @@ int main(int argc, char** argv) {
                   << elapsed << " s\n";
         return unregistered == 0 ? 0 : 1;
     }
-    std::vector<double> all;
-    for (auto& c : clients)
+    std::vector<double> all, logins;
+    for (auto& c : clients) {
         all.insert(all.end(), c->mine_.begin(), c->mine_.end());
+        logins.insert(logins.end(), c->logins_.begin(), c->logins_.end());
+    }
+    std::printf("logins: p50 %.1f ms, p99 %.1f ms\n", percentile(logins, 0.5), percentile(logins, 0.99));
+    all.insert(all.end(), logins.begin(), logins.end());
     std::printf("clients %d, servers %zu, %.1f s: %ld requests, %.0f requests/s, p50 %.1f ms, p99 %.1f ms, "
                 "errors %ld\n",
                 o.clients, o.servers.size(), elapsed, tally.requests.load(),

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -86,7 +87,10 @@ std::unique_ptr<WorkshopServer> WorkshopServer::start(const ServerConfig& config
     NicknameRule rule = config.nicknameRule
                             ? config.nicknameRule
                             : NicknameRule([](std::string_view n) { return nicknameProblem(n); });
-    impl->accounts = std::make_unique<Accounts>(*impl->store, config.limits, rule, config.hashThreads);
+    // Each hash takes 19 MiB: four at a time bound a crowd of logins to under 80 MB.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    int hashThreads = config.hashThreads > 0 ? config.hashThreads : std::clamp(cores / 2, 1, 4);
+    impl->accounts = std::make_unique<Accounts>(*impl->store, config.limits, rule, hashThreads);
     impl->protocol = std::make_unique<Protocol>(*impl->store, *impl->accounts);
     impl->http = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
     if (!impl->http->is_valid())

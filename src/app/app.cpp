@@ -11,6 +11,7 @@
 #include "platform/scene/console.h"
 #include "platform/scene/director.h"
 #include "platform/scene/template.h"
+#include "platform/store/credential_store.h"
 #include "platform/store/pref_store.h"
 
 #include <cstdlib>
@@ -35,6 +36,8 @@ int runApp(const Options& o) {
     const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
     auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());
+    auto credentials = CredentialStore::open(dataDir);
+    CredentialStore::setCurrent(credentials.get());
 
     for (auto& e : loadContent(assetsDir(o)))
         log::error(e);
@@ -77,6 +80,7 @@ int runApp(const Options& o) {
         status = status ? status : windowStatus;
     }
     director.load("empty");
+    CredentialStore::setCurrent(nullptr);
     PrefStore::setCurrent(nullptr);
     return status;
 }

@@ -1,6 +1,7 @@
 // AxisMover: keyboard flying.
 #include "controls/axis_mover.h"
 
+#include "controls/ground_floor.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
@@ -23,7 +24,7 @@ void AxisMover::update() {
     if (h == 0 && v == 0) return;
     Transform& t = transform();
     t.translate(Vec3{h, 0, v} * (speed * clock().unscaledDeltaTime), Space::Self);
-    if (Vec3 p = t.position(); p.y < 0) t.setPosition({p.x, 0, p.z});
+    keepAboveGround(*scene(), t);
 }
 
 } // namespace destruct

@@ -5,8 +5,9 @@
 
 namespace destruct {
 
-/// Flies the entity in its own space, right by "Horizontal" and forward by "Vertical", never below height
-/// 0, like the movement stick does for touch. Real time, so it works in slow motion too.
+/// Flies the entity in its own space, right by "Horizontal" and forward by "Vertical", never below the
+/// ground (the camera floor), like the movement stick does for touch. Real time, so it works in slow motion
+/// too.
 class AxisMover : public Component {
     DESTRUCT_COMPONENT(AxisMover)
   public:

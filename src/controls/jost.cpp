@@ -3,7 +3,6 @@
 
 #include "controls/direction_buttons.h"
 #include "controls/widget_helpers.h"
-#include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/reflection.h"
 #include "platform/ui/screen.h"
@@ -117,17 +116,14 @@ void Jost::OnPointerUp(const PointerEvent&) {
     if (RectTransform* k = knob()) k->anchoredPosition = {};
 }
 
+// Only the stick: the movement keys are the axis inputs, and a drag to look while holding one must not
+// turn the camera too.
 float Jost::Horizontal() const {
-    return inpVec.x != 0 ? inpVec.x : axis("Horizontal");
+    return inpVec.x;
 }
 
 float Jost::Vertical() const {
-    return inpVec.y != 0 ? inpVec.y : axis("Vertical");
-}
-
-float Jost::axis(const char* name) const {
-    Scene* s = scene();
-    return s ? Input::of(*s).axis(name) : 0.0f;
+    return inpVec.y;
 }
 
 RectTransform* Jost::background() const {

@@ -48,9 +48,9 @@ class Jost : public Component, public PointerHandler {
     void OnDrag(const PointerEvent& e);
     void OnPointerUp(const PointerEvent& e);
 
-    /// The stick's x, or the "Horizontal" axis input while the stick reads 0.
+    /// The stick's x; the keyboard's axis inputs move the rig and never stand in for the stick.
     float Horizontal() const;
-    /// The stick's y, or the "Vertical" axis input while the stick reads 0.
+    /// The stick's y.
     float Vertical() const;
 
     void onPointerDown(const PointerEvent& e) override { OnPointerDown(e); }
@@ -58,7 +58,6 @@ class Jost : public Component, public PointerHandler {
     void onPointerUp(const PointerEvent& e) override { OnPointerUp(e); }
 
   private:
-    float axis(const char* name) const;
     RectTransform* background() const;
     RectTransform* knob() const;
 };

@@ -1,6 +1,7 @@
 // JoyController: a fixed step a frame along the stick, never below the ground plane.
 #include "controls/joy_controller.h"
 
+#include "controls/ground_floor.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
@@ -32,7 +33,7 @@ void JoyController::update() {
     moveVector = {speed * 0.5f * h, 0, speed * 0.5f * v};
     Transform& t = transform();
     t.translate(moveVector, Space::Self);
-    if (Vec3 p = t.position(); p.y < 0) t.setPosition({p.x, 0, p.z});
+    keepAboveGround(*scene(), t);
 }
 
 } // namespace destruct

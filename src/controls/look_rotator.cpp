@@ -1,4 +1,4 @@
-// LookRotator: joystick-driven look with a clamped pitch, and its console operations.
+// LookRotator: joystick-driven look with a level horizon and a clamped pitch, and its console operations.
 #include "controls/look_rotator.h"
 
 #include "platform/input/input.h"
@@ -6,6 +6,8 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
 #include "settings/scenesettings.h"
+
+#include <cmath>
 
 namespace destruct {
 
@@ -38,14 +40,21 @@ void LookRotator::RotCharW() {
     float h = js->Horizontal();
     float v = js->Vertical();
     if (h == 0 && v == 0) return;
-    float step = clock().deltaTime * kJoystickDegreesPerSecond;
+    // Real time, like mouse drags and keys: the look keeps its pace in slow motion and under a pause.
+    float step = clock().unscaledDeltaTime * kJoystickDegreesPerSecond;
     RotateCam(h * step, v * step);
 }
 
 void LookRotator::RotateCam(float xInput, float yInput) {
+    // The base's heading and elevation only: a base with roll, or yaw about a pitched base's own up, would
+    // tilt the horizon. Yaw turns about the world's up, pitch about the camera's right axis.
+    Vec3 f = strot * Vec3::forward();
+    float baseYaw = std::atan2(f.x, f.z) * kRad2Deg;
+    float basePitch = std::asin(clamp(f.y, -1.0f, 1.0f)) * kRad2Deg;
     angH += speed * xInput;
-    angV = clamp(angV + speed * yInput, -kPitchLimit, kPitchLimit);
-    transform().setRotation(strot * Quat::angleAxis(angH, Vec3::up()) * Quat::angleAxis(angV, Vec3::left()));
+    angV = clamp(angV + speed * yInput, -kPitchLimit - basePitch, kPitchLimit - basePitch);
+    transform().setRotation(Quat::angleAxis(baseYaw + angH, Vec3::up()) *
+                            Quat::angleAxis(basePitch + angV, Vec3::left()));
 }
 
 void LookRotator::forceUpdateRot() {

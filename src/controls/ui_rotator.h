@@ -7,7 +7,8 @@
 
 namespace destruct {
 
-/// Sits on a touch-taking widget; every 10 pixels of drag turn the look by `speed` degrees.
+/// Sits on a touch-taking widget; every 10 pixels of drag turn the look by `speed` degrees. Under every
+/// other widget, so a click here landed on no widget.
 class UIRotator : public Component, public PointerHandler {
     DESTRUCT_COMPONENT(UIRotator)
   public:
@@ -17,11 +18,17 @@ class UIRotator : public Component, public PointerHandler {
     /// Without `lr`, takes the LookRotator of the entity tagged "Player".
     void awake() override;
 
-    void OnBeginDrag(const PointerEvent&) {}
+    void OnBeginDrag(const PointerEvent&) { dragged_ = true; }
     void OnDrag(const PointerEvent& e);
 
+    void onPointerDown(const PointerEvent&) override { dragged_ = false; }
     void onBeginDrag(const PointerEvent& e) override { OnBeginDrag(e); }
     void onDrag(const PointerEvent& e) override { OnDrag(e); }
+    /// A left-button click that never became a drag is a shot at the crosshair (the rig's DesktopControls).
+    void onPointerUp(const PointerEvent& e) override;
+
+  private:
+    bool dragged_ = false;
 };
 
 } // namespace destruct

@@ -92,16 +92,19 @@ int Destructer::slotFor(int level, int count) {
     return std::clamp(i, 0, std::max(0, count - 1));
 }
 
-void Destructer::start() {
+void Destructer::awake() {
     Random& rnd = Random::global();
     tensity *= rnd.range(0.7f, 1.3f);
     hp *= rnd.range(0.7f, 1.3f);
-    Rigidbody* body = entity().get<Rigidbody>();
     if (hasGlassMaterial(entity())) {
         hp /= 13;
         tensity /= 5;
-        if (body) body->mass = 0.33f;
+        if (auto* body = entity().get<Rigidbody>()) body->mass = 0.33f;
     }
+}
+
+void Destructer::start() {
+    Rigidbody* body = entity().get<Rigidbody>();
     if (!body) {
         body = entity().add<Rigidbody>();
         body->useGravity = false;

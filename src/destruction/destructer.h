@@ -21,6 +21,9 @@ class Destructer : public Component {
     int contacts = 0;
 
     void visitFields(FieldVisitor& v) override;
+    /// Draws the block's strength and hit points: physics steps run before start steps, and a weld
+    /// formed in the first of them must already have the block's own strength.
+    void awake() override;
     void start() override;
     void onCollisionEnter(const Collision& c) override;
     void onJointBreak(float force) override;

@@ -2,6 +2,7 @@
 #include "game/content.h"
 #include "workshop/seed_community.h"
 
+#include "builder/build_catalogue.h"
 #include "maps/map_catalogue.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/mesh_data.h"
@@ -24,6 +25,8 @@ std::vector<std::string> loadContent(const std::string& assetsDir) {
     append(errors,
            MapCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
     append(errors, AudioClipLibrary::global().loadDirectory(assetsDir + "/sounds"));
+    append(errors,
+           BuildCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
     return errors;
 }
 
@@ -37,6 +40,8 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     append(errors, maps.load(assetsDir, scratch, materials));
     AudioClipLibrary clips;
     append(errors, clips.loadDirectory(assetsDir + "/sounds"));
+    BuildCatalogue editor;
+    append(errors, editor.load(assetsDir, scratch, materials));
     loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
     return errors;
 }

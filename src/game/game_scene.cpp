@@ -4,10 +4,13 @@
 #include "game/game_scene.h"
 
 #include "game/controls_rig.h"
+#include "game/desktop_keys_ui.h"
+#include "game/editor_ui.h"
 #include "game/hud_ui.h"
 #include "game/map_viewer_ui.h"
 #include "game/pause_menu_ui.h"
 #include "game/weapon_menu_ui.h"
+#include "game/workshop_ui.h"
 #include "maps/map_catalogue.h"
 #include "maps/map_preview_camera.h"
 #include "maps/mapper.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "settings/scenesettings.h"
+#include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -82,6 +86,16 @@ Entity* buildCanvas(Scene& scene) {
     return canvas;
 }
 
+/// The time scale the clock runs at, shown at the top of the screen; the record writes it.
+void buildTimeScaleDisplay(Scene& scene, Entity* canvas, scenesettings& settings) {
+    Entity* box = ui::widget(scene, "TimeScale", canvas, {0.5f, 1}, {0, -36}, {220, 52});
+    ui::image(box, ui::kPanel, false);
+    ui::label(scene, ui::area(scene, "Caption", box, {0.04f, 0}, {0.5f, 1}), "Time", 26,
+              TextAlignment::MiddleLeft);
+    Entity* value = ui::area(scene, "Value", box, {0.5f, 0}, {0.96f, 1});
+    settings.currentSpeed.reset(ui::label(scene, value, "", 26, TextAlignment::MiddleRight));
+}
+
 void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
     Entity* preview = scene.createEntity("Preview Camera");
     preview->add<Camera>()->fieldOfView = 55;
@@ -94,7 +108,7 @@ void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
 
 void buildGameScene(Scene& scene) {
     scene.beginBuild();
-    scene.createEntity("Settings")->add<scenesettings>();
+    auto* settings = scene.createEntity("Settings")->add<scenesettings>();
     buildSun(scene);
     placeTemplate(scene, kWorldBounds);
     Entity* camera = nullptr;
@@ -106,14 +120,20 @@ void buildGameScene(Scene& scene) {
     buildPreviewCamera(scene, *mapper, camera);
 
     Entity* canvas = buildCanvas(scene);
+    buildTimeScaleDisplay(scene, canvas, *settings);
     mapper->playercontrols = buildControlsRig(scene, rig, canvas);
     buildPlayBar(scene, canvas, *mapper);
     buildWeaponMenu(scene, canvas, rig);
     if (auto* weapons = rig->get<Weaponer>()) mapper->guncontrols = weapons->menubat;
     buildMapViewer(scene, canvas, *mapper, environmentNames);
-    // The level editor (`Builder`) joins the rig here with its own builder.
     buildHud(scene, canvas, rig);
+    buildEditor(scene, canvas, rig);
+    // The weapon menu covers the HUD while it is open, so none of the HUD's buttons can be reached.
+    if (auto* weapons = rig->get<Weaponer>(); weapons && weapons->setter)
+        weapons->setter->transform().setSiblingIndex(int(canvas->transform().childCount()) - 1);
     buildPauseMenu(scene, canvas, rig);
+    buildWorkshopUi(scene, canvas);
+    bindDesktopKeys(scene, rig);
     scene.endBuild();
 }
 

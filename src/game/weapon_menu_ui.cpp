@@ -17,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "settings/stored_settings.h"
 #include "ui/widget_builder.h"
 #include "weapons/decimal_text.h"
 #include "weapons/lrocket.h"
@@ -37,7 +38,6 @@ constexpr Color kMarker{1, 0.85f, 0.2f, 0.35f};
 constexpr Vec2 kGunSize{340, 300};
 constexpr float kGunStep = 380;
 constexpr Vec3 kMuzzle{0.35f, -0.3f, 0.6f};
-constexpr float kMinRate = 0.2f, kMaxRate = 10; // auto-fire shots per second
 const std::array<const char*, 4> kModeNames{"Launch", "Place, then fire", "On the ground", "Air drop"};
 
 // Widget construction shared with the menus.
@@ -216,8 +216,10 @@ Entity* buildBar(Scene& scene, Entity* canvas, Weaponer& w, SLite* launcher) {
     Entity* rate = widget(scene, "AutoRate", bar, {1, 0.5f}, {-430, 30}, {300, 44});
     image(rate, kPanel);
     auto* slider = rate->add<Slider>();
-    slider->setMaxValue(kMaxRate);
-    slider->setMinValue(kMinRate);
+    if (const StoredSetting* period = findStoredSetting("AutoFirePeriod")) {
+        slider->setMaxValue(controlMax(*period));
+        slider->setMinValue(controlMin(*period));
+    }
     if (!launcher) return bar;
     Ref<SLite> sl(launcher);
     fire->onClick.addListener(*launcher, [sl] { sl->Shoot(); });

@@ -45,7 +45,8 @@ class MapFlowPauseMenu {
 
     /// Set by the pause menu in its start-up pass.
     static inline MapLink<MapFlowPauseMenu> link;
-    /// `gams` before the pause menu has run its start-up pass (or when there is none).
+    /// `gams` before the pause menu has run its start-up pass; the map flow reads the record's stored
+    /// setting instead, so this shows only where there is no settings record.
     static constexpr float kDefaultGameSpeed = 0.25f;
 };
 

@@ -104,10 +104,13 @@ void Mapper::visitFields(FieldVisitor& v) {
 
 float Mapper::gams() {
     if (MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get()) return pm->chosenGameSpeed();
+    // Before the pause menu's start-up pass its choice is a placeholder; the record holds the stored one.
+    if (scenesettings* ss = scenesettings::SS.get()) return ss->getSliderRate();
     return MapFlowPauseMenu::kDefaultGameSpeed;
 }
 
 void Mapper::awake() {
+    WorkshopMapFlow::link.set(*this, *this);
     if (Scene* s = scene()) {
         std::vector<Entity*> ground = s->findWithTag("Finish");
         if (!ground.empty()) tc = ground.front()->get<TerrainController>();
@@ -293,6 +296,9 @@ void Mapper::BuildMod() {
 }
 
 void Mapper::RestartCurrentMap() {
+    // In the viewer the map in the scene is the preview: only it is rebuilt, and the kept map, its
+    // debris and the held physics quality stay for Back or Play.
+    if (inuse) return GoScene(false);
     startRoutine(RestartRoutine());
 }
 

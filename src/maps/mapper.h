@@ -7,6 +7,7 @@
 #include "platform/scene/component.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text.h"
+#include "workshop/workshop_hooks.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace destruct {
 /// Lives on the player rig. The current map is a clone of a catalogue template built at (0, 10, 0); the
 /// viewer keeps the map in play inactive (`lastmap`) while a fresh preview (`cmap`) is shown, and either
 /// plays the preview or brings the kept map back with its damage.
-class Mapper : public Component {
+class Mapper : public Component, public WorkshopMapFlow {
     DESTRUCT_COMPONENT(Mapper)
   public:
     /// The map flow of the running scene, set at activation.
@@ -93,6 +94,11 @@ class Mapper : public Component {
     Routine PhysicsLower();
     /// The steps of RestartCurrentMap.
     Routine RestartRoutine();
+
+    // Community maps from the workshop; they come to life with the community-map flow.
+    void MaxRandomValue(int) override {}
+    void LoadedMap(const std::string&, const std::string&) override {}
+    void NoMapsAvailable() override {}
 
     /// The chosen game-speed setting of the pause menu (0.25 until it has run its start-up pass).
     static float gams();

@@ -10,6 +10,8 @@
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
+#include "settings/stored_settings.h"
+#include "settings/time_hold.h"
 
 #include <cmath>
 
@@ -78,18 +80,8 @@ void scenesettings::awake() {
 
 void scenesettings::loadStored() {
     const PrefStore& p = PrefStore::current();
-    type = p.getInt(prefkey::kType, 0);
-    Scat = p.getFloat(prefkey::kScat, 0);
-    if (p.has(prefkey::kExplosion)) explosion = p.getInt(prefkey::kExplosion, explosion);
-    if (p.has(prefkey::kSens)) sens = p.getFloat(prefkey::kSens, sens);
-    if (p.has(prefkey::kMscV)) MscV = p.getFloat(prefkey::kMscV, MscV);
-    if (p.has(prefkey::kFXV)) FXV = p.getFloat(prefkey::kFXV, FXV);
-    if (p.has(prefkey::kFOV)) FOV = p.getFloat(prefkey::kFOV, FOV);
-    maxDebris = p.getInt(prefkey::kDebrisLimit, 200);
-    rate = p.getFloat(prefkey::kGameSpeed, 0.3f);
-    ProDest = p.has(prefkey::kColDamage);
-    Smoke = !p.has(prefkey::kNoSmoke);
-    Light = !p.has(prefkey::kNoLight);
+    for (const StoredSetting& s : storedSettings())
+        if (s.load && (p.has(s.key) || !s.keptWhenAbsent)) s.load(storedValue(s));
     // Collision damage is restored only together with a stored debris detail level.
     if (!p.has(prefkey::kType)) ProDest = false;
 }
@@ -99,9 +91,10 @@ void scenesettings::SetSpeed(float speed) {
         log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
-    float s = speed;
-    PrefStore::current().setFloat(prefkey::kGameSpeed, s);
-    if (s >= kStopSetting) rate = s * s;
+    PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
+    if (speed >= kStopSetting) rate = speed * speed;
+    // An open menu or the HUD's pause keeps time stopped; the speed asked for applies when it lets go.
+    float s = TimeHold::held() ? 0.0f : speed;
     Clock* c = clockOf(*this);
     if (!c) return;
     if (forceTimeChange) {

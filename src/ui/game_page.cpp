@@ -1,10 +1,12 @@
 // The game-settings page: three columns of switches, choices and sliders, each bound to its handler.
+#include "platform/core/log.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "settings/stored_settings.h"
 #include "ui/fps_shower.h"
 #include "ui/hud_controller.h"
 #include "ui/menu_pages.h"
@@ -31,6 +33,15 @@ Ref<Slider> valueSlider(Column& c, const char* name, const char* caption, float 
     Slider* s = c.slider(name, caption, min, max, whole, 2);
     bind(s->onValueChanged, m, handler);
     return Ref<Slider>(s);
+}
+
+/// A slider of a stored setting: its range is the setting's own.
+Ref<Slider> settingSlider(Column& c, const char* setting, const char* caption, bool whole, PauseMenu& m,
+                          void (PauseMenu::*handler)(float)) {
+    const StoredSetting* s = findStoredSetting(setting);
+    if (!s) log::error(std::string("settings page: no stored setting ") + setting);
+    return valueSlider(c, setting, caption, s ? controlMin(*s) : 0, s ? controlMax(*s) : 1, whole, m,
+                       handler);
 }
 
 void buildSwitchColumn(Column& c, PauseMenu& m) {
@@ -93,18 +104,16 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
 
 void buildSliderColumn(Column& c, PauseMenu& m) {
     c.heading("Simulation");
-    m.GSsld = valueSlider(c, "GameSpeed", "Game speed", 0.05f, 1.5f, false, m, &PauseMenu::GameSpeed);
-    m.PQsld =
-        valueSlider(c, "PhysicsQuality", "Physics quality", 0.3f, 2, false, m, &PauseMenu::PhysQualSpeed);
-    m.debsLvlSlid =
-        valueSlider(c, "DebrisDetail", "Debris detail", -1, 5, true, m, &PauseMenu::DebriesAmount);
-    m.debsLimSld = valueSlider(c, "DebrisLimit", "Debris limit", 0, 10000, true, m, &PauseMenu::DebrisLimit);
+    m.GSsld = settingSlider(c, "GameSpeed", "Game speed", false, m, &PauseMenu::GameSpeed);
+    m.PQsld = settingSlider(c, "PhysicsQuality", "Physics quality", false, m, &PauseMenu::PhysQualSpeed);
+    m.debsLvlSlid = settingSlider(c, "DebrisDetail", "Debris detail", true, m, &PauseMenu::DebriesAmount);
+    m.debsLimSld = settingSlider(c, "DebrisLimit", "Debris limit", true, m, &PauseMenu::DebrisLimit);
     m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::SliderGravity);
-    m.ScatSld = valueSlider(c, "Scatter", "Scatter", 0, 50, false, m, &PauseMenu::Scatter);
-    m.SensSld = valueSlider(c, "Sensitivity", "Look sensitivity", 0.1f, 5, false, m, &PauseMenu::Sensetivity);
-    m.FOVsld = valueSlider(c, "FieldOfView", "Field of view", 30, 110, true, m, &PauseMenu::FOV);
-    m.Sound = {valueSlider(c, "EffectsVolume", "Effects volume", 0, 1, false, m, &PauseMenu::FXvol),
-               valueSlider(c, "MusicVolume", "Music volume", 0, 1, false, m, &PauseMenu::Musvol)};
+    m.ScatSld = settingSlider(c, "Scatter", "Scatter", false, m, &PauseMenu::Scatter);
+    m.SensSld = settingSlider(c, "Sensitivity", "Look sensitivity", false, m, &PauseMenu::Sensetivity);
+    m.FOVsld = settingSlider(c, "FieldOfView", "Field of view", true, m, &PauseMenu::FOV);
+    m.Sound = {settingSlider(c, "EffectsVolume", "Effects volume", false, m, &PauseMenu::FXvol),
+               settingSlider(c, "MusicVolume", "Music volume", false, m, &PauseMenu::Musvol)};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
 #include "settings/scenesettings.h"
+#include "settings/time_hold.h"
 #include "ui/pause_menu.h"
 
 namespace destruct {
@@ -42,6 +43,8 @@ void HUDController::visitFields(FieldVisitor& v) {
 void HUDController::awake() {
     HUD.reset(this);
     MapFlowHud::link.set(*this, *this);
+    // The pause switch holds time like a menu: nothing that closes or resumes may start it behind it.
+    TimeHold::add(*this, [this] { return paused; });
     imgA.clear();
     for (const Ref<Image>& img : hudimg)
         imgA.push_back(img ? img->color.a : 1.0f);

@@ -17,12 +17,15 @@
 #include "platform/scene/director.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
+#include "settings/stored_settings.h"
+#include "settings/time_hold.h"
 #include "ui/hud_controller.h"
 #include "ui/pause_menu_editor.h"
 #include "ui/pausepress.h"
@@ -39,7 +42,6 @@ DESTRUCT_REGISTER_COMPONENT(PauseMenu);
 namespace {
 
 constexpr int kMenuScene = 1;
-constexpr float kStoredVolumeDefault = 0.3f;
 
 void setSlider(const Ref<Slider>& s, float v) {
     if (Slider* slider = s.get()) slider->setValueWithoutNotify(v);
@@ -122,60 +124,40 @@ void PauseMenu::Begin() {
     if (!gun)
         if (SLite* launcher = SLite::SL.get()) gun.reset(&launcher->entity());
     MapFlowPauseMenu::link.set(*this, *this);
-    Weaponer::readGams = [] { return PM ? PM->gams : MapFlowPauseMenu::kDefaultGameSpeed; };
+    // Until a menu has run this pass (also after a reload) the weapon menu reads the record's speed.
+    Weaponer::readGams = [] { return PM ? PM->gams : Mapper::gams(); };
     Weaponer::writeGams = [](float s) {
         if (PM) PM->gams = s;
     };
-    const PrefStore& p = PrefStore::current();
-    restoreSwitches();
-    SetJostType(p.getInt(prefkey::kJostType, 0));
-    setSlider(debsLvlSlid, float(p.getInt(prefkey::kType, 0)));
-    float quality = p.getFloat(prefkey::kFDT, 0.8f);
-    PhysQualSpeed(quality);
-    setSlider(PQsld, quality);
-    SetExplosionPack(p.getInt(prefkey::kExplosionPack, 0));
-    int limit = p.getInt(prefkey::kDebrisLimit, 200);
-    setSlider(debsLimSld, float(limit));
-    DebrisLimit(float(limit));
-    // Every scene starts without scatter, whatever was stored.
-    setSlider(ScatSld, 0);
-    Scatter(0);
+    for (const StoredSetting& s : storedSettings()) {
+        float v = startValue(s);
+        showSetting(s, v);
+        applyStoredSetting(s, v);
+    }
     AudioListener::volume = scenesettings::MastV;
     if (AudioSource* music = Ms.get()) music->volume = scenesettings::MscV;
-    if (LookRotator* look = Player ? Player->get<LookRotator>() : nullptr) look->speed = scenesettings::sens;
-    // The stored field of view would otherwise never reach a camera: opening the menu reads it back from one.
-    FOV(scenesettings::FOV);
+    giveLookSensitivity();
     GameSettings();
-    if (scenesettings* ss = scenesettings::SS.get()) gams = ss->getSliderRate();
     setSlider(hudGS, gams);
 }
 
-void PauseMenu::restoreSwitches() {
-    struct Switch {
-        Ref<Toggle>& toggle;
-        const char* key;
-        bool onWhenPresent;
-        void (PauseMenu::*handler)(bool);
-    };
-    const Switch switches[] = {
-        {EVisTgl, prefkey::kNoVisExpl, false, &PauseMenu::ToggleVisExplosion},
-        {CDmgTgl, prefkey::kColDamage, true, &PauseMenu::ToggleCollisionDamage},
-        {ExLightTgl, prefkey::kNoLight, false, &PauseMenu::LightExpl},
-        {addDebTgl, prefkey::kNoAddDeb, false, &PauseMenu::AdditDeb},
-        {AOTgl, prefkey::kAO, true, &PauseMenu::AmbientOcclusion},
-        {vignetteTgl, prefkey::kNoVignette, false, &PauseMenu::Vignette},
-        {blurTgl, prefkey::kBlur, true, &PauseMenu::Blur},
-        {smokeTgl, prefkey::kNoSmoke, false, &PauseMenu::SmokeToggle},
-        {velcroTgl, prefkey::kNoVelcro, false, &PauseMenu::VelcroToggle},
-        {hightFPSTgl, prefkey::kHightFPS, true, &PauseMenu::HightFPS},
-        {instantSpeedTgl, prefkey::kInstantSpeedChange, true, &PauseMenu::InstantSpeedChange},
-        {InterpolationTgl, prefkey::kNoInterpolation, false, &PauseMenu::InterpolationToggle},
-    };
-    for (const Switch& s : switches) {
-        bool on = PrefStore::current().has(s.key) == s.onWhenPresent;
-        if (Toggle* t = s.toggle.get()) t->setIsOnWithoutNotify(on);
-        (this->*s.handler)(on);
-    }
+Entity* PauseMenu::canvasEntity() const {
+    Entity* e = &entity();
+    while (e && !e->get<Canvas>())
+        e = e->transform().parent();
+    return e;
+}
+
+void PauseMenu::showSetting(const StoredSetting& s, float storeValue) {
+    showOnControl(s, canvasEntity(), storeValue);
+}
+
+void PauseMenu::giveLookSensitivity() {
+    if (!Player) return;
+    // A sensitivity of 0 or less would stop the look; it never gets past loading, but the console may set it.
+    float sens = scenesettings::sens > 0 ? scenesettings::sens : 1.0f;
+    if (auto* look = Player->get<LookRotator>()) look->speed = sens;
+    if (auto* mouse = Player->get<MouseLookRotator>()) mouse->rotationSpeed = sens;
 }
 
 Camera* PauseMenu::playerCamera() const {
@@ -186,30 +168,24 @@ Camera* PauseMenu::playerCamera() const {
 }
 
 void PauseMenu::Pause() {
+    TimeHold::add(*this, [this] { return entity().activeInHierarchy(); });
     setShown(controls, false);
     if (Player) pausRot = Player->transform().rotation();
     if (Camera* c = mapcam.get()) c->setEnabled(false);
     if (SLite* launcher = launcherOn(gun)) launcher->Antzoom();
     scenesettings* ss = scenesettings::SS.get();
     if (ss) gams = ss->getSliderRate();
+    // Every control shows the record's value; leaving the zoom put the launcher's own field of view on
+    // the camera, so the player's is given back.
+    for (const StoredSetting& s : storedSettings())
+        if (s.field) showSetting(s, s.field());
+    FOV(scenesettings::FOV);
     setSlider(GSsld, gams);
-    setSlider(PQsld, scenesettings::FDT);
-    const PrefStore& p = PrefStore::current();
-    if (Sound.size() > 0) setSlider(Sound[0], p.getFloat(prefkey::kFXV, kStoredVolumeDefault));
-    if (Sound.size() > 1) setSlider(Sound[1], p.getFloat(prefkey::kMscV, kStoredVolumeDefault));
-    if (Camera* c = playerCamera()) scenesettings::FOV = c->fieldOfView;
-    setSlider(FOVsld, scenesettings::FOV);
-    setSlider(ScatSld, scenesettings::Scat);
     // The gravity slider holds the square root of the strength the world has now (a map may have set it).
     if (Scene* s = scene())
         setSlider(GravitySld, std::sqrt(std::max(0.0f, -s->system<PhysicsWorld>().gravity().y)));
-    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
-        scenesettings::sens = mouse->rotationSpeed;
-        mouse->rotationSpeed = 0;
-    } else if (FirstPersonController* walker = walkerOf(Player)) {
-        scenesettings::sens = walker->horizontalSensitivity;
-    }
-    setSlider(SensSld, scenesettings::sens);
+    // The mouse look stands still while paused; closing gives it the sensitivity back.
+    if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) mouse->rotationSpeed = 0;
     setShown(gun, false);
     if (Dropdown* d = drpdnQS.get()) d->setValueWithoutNotify(QualitySettings::qualityLevel());
     if (ss) ss->SetSpeed(0);
@@ -225,19 +201,16 @@ void PauseMenu::Contine() {
     if (Camera* c = playerCamera()) c->fieldOfView = scenesettings::FOV;
     if (Camera* c = mapcam.get()) c->setEnabled(true);
     setShown(gun, true);
-    if (ss) ss->SetSpeed(gams);
-    if (Player) {
-        if (auto* look = Player->get<LookRotator>()) look->speed = scenesettings::sens;
-        // Opening took the mouse look's speed away; closing gives it back, or the look would stay dead.
-        if (auto* mouse = Player->get<MouseLookRotator>()) mouse->rotationSpeed = scenesettings::sens;
-    }
+    giveLookSensitivity();
     PrefStore& p = PrefStore::current();
     p.setInt(prefkey::kType, ss ? ss->type : 0);
     p.setInt(prefkey::kExplosion, scenesettings::explosion);
     p.setFloat(prefkey::kSens, scenesettings::sens);
     p.setFloat(prefkey::kFOV, scenesettings::FOV);
     p.setFloat(prefkey::kScat, scenesettings::Scat);
+    // Closed before the speed returns: the open menu holds time, and so does the HUD's pause after it.
     entity().setActive(false);
+    if (ss) ss->SetSpeed(gams);
     if (HUDController* hud = HUDController::HUD.get()) hud->PauseTime(hud->paused);
 }
 
@@ -299,13 +272,12 @@ void PauseMenu::cancle() {
 void PauseMenu::confmenu() {
     // The desktop cursor is never captured by this game, so there is no cursor to release here.
     if (!bld) {
-        if (Scene* s = scene()) s->clock().timeScale = 1;
+        // The question is asked over the open menu, so time stays stopped; leaving for the title
+        // (menu()) starts it, and answering No leaves it as the menu holds it.
         setShown(deskquite, false);
         setShown(menuquite, true);
         return;
     }
-    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(1);
-    if (Scene* s = scene()) s->clock().timeScale = 1;
     setShown(body, false);
     if (auto* mouse = Player ? Player->get<MouseLookRotator>() : nullptr) {
         mouse->rotationSpeed = scenesettings::sens;
@@ -316,7 +288,12 @@ void PauseMenu::confmenu() {
     if (Entity* parent = transform().parent())
         if (auto* pp = parent->get<Pausepress>()) pp->paused = false;
     setShown(gun, true);
+    // Hidden first: the open menu holds time, and speed 1 must reach the clock with its step.
     entity().setActive(false);
+    if (scenesettings* ss = scenesettings::SS.get())
+        ss->SetSpeed(1);
+    else if (Scene* s = scene())
+        s->clock().timeScale = 1;
 }
 
 void PauseMenu::desk() {
@@ -324,6 +301,7 @@ void PauseMenu::desk() {
 }
 
 void PauseMenu::menu() {
+    if (Scene* s = scene()) s->clock().timeScale = 1;
     SceneDirector::instance().requestLoad(kMenuScene);
 }
 

@@ -17,6 +17,7 @@ class MoveJoystick;
 class OptionSelector;
 class Slider;
 class Toggle;
+struct StoredSetting;
 
 /// Lives on the menu entity, which is shown only while the game is paused; `Pausepress` on its parent
 /// opens and closes it and runs `Begin` at the start of the scene. Every handler changes the settings
@@ -131,7 +132,12 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     bool editorActive() const override { return bld; }
 
   private:
-    void restoreSwitches();
+    /// The canvas the menu's controls (and the other screens') hang under.
+    Entity* canvasEntity() const;
+    /// Puts a value of the setting on its control without raising its event.
+    void showSetting(const StoredSetting& s, float storeValue);
+    /// The look rotator and a ready-made mouse look turn at the look sensitivity.
+    void giveLookSensitivity();
     Camera* playerCamera() const;
     void hidePages();
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/toggle.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
+#include "settings/stored_settings.h"
 
 #include <algorithm>
 #include <string>
@@ -63,9 +64,12 @@ void SLite::visitFields(FieldVisitor& v) {
 }
 
 void SLite::awake() {
-    autotime = 1 / PrefStore::current().getFloat(prefkey::kAutoGunTime, 1);
-    // The slider shows the rate; its handler turns what it is given back into the stored period.
-    if (Slider* s = autotmSlid.get()) s->setValue(autotime);
+    // The slider shows the rate. It is set without its event: a rate equal to the slider's old value
+    // would raise none, and the period would stay the rate's inverse.
+    if (const StoredSetting* period = findStoredSetting("AutoFirePeriod")) {
+        autotime = storedValue(*period);
+        if (Slider* s = autotmSlid.get()) s->setValueWithoutNotify(controlValue(*period, autotime));
+    }
     if (!SL) {
         SL = this;
         Charge::launcherDeadRocket = [] {

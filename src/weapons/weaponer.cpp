@@ -15,6 +15,7 @@
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
 #include "settings/scenesettings.h"
+#include "settings/time_hold.h"
 #include "weapons/decimal_text.h"
 #include "weapons/lrocket.h"
 #include "weapons/slite.h"
@@ -82,6 +83,7 @@ void Weaponer::visitFields(FieldVisitor& v) {
 void Weaponer::awake() {
     W = this;
     if (customstats.size() < 4) customstats.resize(4);
+    TimeHold::add(*this, [this] { return inuse; });
 }
 
 void Weaponer::onDestroy() {
@@ -102,14 +104,14 @@ void Weaponer::start() {
 }
 
 float Weaponer::gams() const {
-    return readGams ? readGams() : ownGams_;
+    if (readGams) return readGams();
+    // Stopping time leaves the record's target alone, so its setting is the one to go back to.
+    scenesettings* ss = scenesettings::SS.get();
+    return ss ? ss->getSliderRate() : 0.0f;
 }
 
 void Weaponer::setGams(float s) {
-    if (writeGams)
-        writeGams(s);
-    else
-        ownGams_ = s;
+    if (writeGams) writeGams(s);
 }
 
 void Weaponer::Changer() {
@@ -133,10 +135,11 @@ Routine Weaponer::refreshOnce() {
 }
 
 void Weaponer::GoPlay() {
-    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
+    // Closed first, so the speed applies unless another menu or the HUD's pause still holds time.
     inuse = false;
     show(menubat, true);
     show(setter, false);
+    if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
     if (usepack == kCustomPack) {
         show(placeUI, !(shootTgl && shootTgl->isOn()));
         return;
@@ -232,6 +235,14 @@ void Weaponer::SetWeapon(int wp) {
         sl->useType = g->useType;
     }
     showCheckmark(false);
+}
+
+void Weaponer::PickWeapon(int wp) {
+    // The custom pack has one charge, armed by its Equip button.
+    if (usepack == kCustomPack || !gun(usepack, wp)) return;
+    if (cpack != usepack) SetPack(usepack);
+    SetWeapon(wp);
+    show(placeUI, packs[size_t(usepack)].guns[size_t(wp)].useType == SLite::kPlace);
 }
 
 } // namespace destruct

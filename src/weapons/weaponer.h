@@ -60,7 +60,7 @@ class Weaponer : public Component {
     Ref<Entity> customCheckmark; ///< tick shown while the custom charge is equipped as typed
 
     /// The pause menu's remembered game-speed setting `gams`: the pause menu installs these while it exists.
-    /// Without them the menu keeps its own value, 0.25 at first like the pause menu's.
+    /// Without them the menu goes back to the settings record's setting.
     static inline std::function<float()> readGams;
     static inline std::function<void(float)> writeGams;
 
@@ -78,6 +78,8 @@ class Weaponer : public Component {
     void SetPack(int pck);
     /// Arms weapon `wp` of the shown pack and puts the marker on its button.
     void SetWeapon(int wp);
+    /// Arms weapon `wp` of the armed weapon's pack from play (the number keys), menu closed.
+    void PickWeapon(int wp);
     /// End of edit of the custom power, radius and duration fields.
     void SetCPower(std::string val);
     void SetCRadius(std::string val);
@@ -103,8 +105,6 @@ class Weaponer : public Component {
     void showMarker(bool on);
     void showCheckmark(bool on);
     void writeField(int index);
-
-    float ownGams_ = 0.25f;
 };
 
 } // namespace destruct

@@ -140,14 +140,14 @@ TEST_F(JostTest, TouchOffsetDependsOnTheScreenShapeAndAnUnmovedTouchReadsZero) {
     }
 }
 
-TEST_F(JostTest, ReadingsFallBackToTheAxisInputsWhileTheStickReadsZero) {
+TEST_F(JostTest, ReadingsAreTheStickAloneWhateverTheAxisInputsHold) {
     build();
     input().setAxis("Horizontal", 0.5f);
     input().setAxis("Vertical", -0.25f);
-    EXPECT_FLOAT_EQ(jost->Horizontal(), 0.5f);
-    EXPECT_FLOAT_EQ(jost->Vertical(), -0.25f);
+    EXPECT_FLOAT_EQ(jost->Horizontal(), 0) << "the movement keys never stand in for the look stick";
+    EXPECT_FLOAT_EQ(jost->Vertical(), 0);
     press(stickCentre() + Vec2{0, 50});
-    EXPECT_FLOAT_EQ(jost->Horizontal(), 0.5f) << "the stick's x is 0";
+    EXPECT_FLOAT_EQ(jost->Horizontal(), 0) << "the stick's x is 0";
     EXPECT_FLOAT_EQ(jost->Vertical(), 0.5f);
 }
 

@@ -51,17 +51,18 @@ TEST_F(LookRotatorTest, PitchStopsAtExactlyNinetyAndMovesAwayAtOnce) {
     EXPECT_NEAR(look->angV, 90 - 250.0f / 60, 1e-3);
 }
 
-TEST_F(LookRotatorTest, TurnsOnlyWhileAFingerIsOnTheScreenFromStickOrKeys) {
+TEST_F(LookRotatorTest, TurnsOnlyWhileAFingerIsOnTheScreenByTheStickInRealTime) {
     build();
     jost->inpVec = {1, 0};
     frames(5);
     EXPECT_EQ(look->angH, 0);
+    clock().timeScale = 0; // the look keeps its pace while time stands still
     press({100, 100});
     EXPECT_NEAR(look->angH, 250.0f / 60, 1e-3);
     jost->inpVec = {};
     input().setAxis("Horizontal", -0.5f);
     frames(1);
-    EXPECT_NEAR(look->angH, 250.0f / 60 * 0.5f, 1e-3) << "the axis input stands in for an idle stick";
+    EXPECT_NEAR(look->angH, 250.0f / 60, 1e-3) << "the movement keys do not turn the camera";
 }
 
 TEST_F(LookRotatorTest, AnglesApplyAsYawThenPitchOnTheStartingRotation) {

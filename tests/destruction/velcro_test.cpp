@@ -69,7 +69,7 @@ TEST_F(VelcroTest, NeverSticksWhenNothingWithABodyIsTouchedInTime) {
     crate();
     Entity* e = placed({0, 2.5f, 0});
     Ref<Velcro> v = e->add<Velcro>();
-    simulate(0.06);
+    simulate(0.08); // the 0.05 s window starts in its first frame
     EXPECT_FALSE(v);
     simulate(1.5); // lands on the crate long after
     EXPECT_EQ(e->get<FixedJoint>(), nullptr);

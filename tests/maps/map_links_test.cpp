@@ -135,7 +135,7 @@ TEST_F(MapLinks, ALinkReadsNullOnceItsControllerIsGone) {
     scene().destroy(&fakes->entity());
     frames(1);
     EXPECT_EQ(MapFlowPauseMenu::link.get(), nullptr);
-    EXPECT_FLOAT_EQ(Mapper::gams(), MapFlowPauseMenu::kDefaultGameSpeed);
+    EXPECT_FLOAT_EQ(Mapper::gams(), scenesettings::SS->getSliderRate()) << "the record's setting, 0.5";
 }
 
 } // namespace

@@ -22,12 +22,15 @@ void expectNear(Vec3 a, Vec3 b) {
 }
 
 TEST_F(MapFlow, TheFirstMapIsBuiltHalfASecondAfterTheStartWithQualityOneThenTheStoredQualityReturns) {
+    prefs().setFloat(prefkey::kGameSpeed, 1);
     build();
     frames(1);
     EXPECT_FALSE(mapper().cmap);
     EXPECT_FALSE(previewCam->activeSelf());
     EXPECT_FALSE(internetCheck->activeSelf());
-    EXPECT_FLOAT_EQ(scenesettings::SS->rate, 0.25f * 0.25f) << "the menu's game speed 0.25 applies at start";
+    // There is no pause menu to choose a speed yet: its placeholder must not replace the stored one.
+    EXPECT_FLOAT_EQ(scenesettings::SS->rate, 1) << "the stored game speed applies at start";
+    EXPECT_FLOAT_EQ(prefs().getFloat(prefkey::kGameSpeed, -1), 1);
     simulateReal(0.45);
     EXPECT_FALSE(mapper().cmap) << "still starting";
     simulateReal(0.1);

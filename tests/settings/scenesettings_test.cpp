@@ -57,7 +57,7 @@ TEST_F(SceneSettingsLoad, FirstStartWithAnEmptyStore) {
 TEST_F(SceneSettingsLoad, StoredValuesAreReadBack) {
     prefs().setInt(prefkey::kType, 4);
     prefs().setFloat(prefkey::kScat, 2.5f);
-    prefs().setInt(prefkey::kExplosion, 0);
+    prefs().setString(prefkey::kNoVisExpl, "");
     prefs().setFloat(prefkey::kSens, 1.7f);
     prefs().setFloat(prefkey::kMscV, 0.5f);
     prefs().setFloat(prefkey::kFXV, 0.6f);

@@ -38,14 +38,16 @@ TEST_F(PauseMenuTest, OpeningAndClosingKeepsTheSpeedAndWritesTheClosingValues) {
     scenesettings::explosion = 0;
     scenesettings::sens = 2.5f;
     scenesettings::Scat = 4;
-    camera->fieldOfView = 75;
+    scenesettings::FOV = 75;
+    camera->fieldOfView = 40; // a zoom the menu takes back
 
     open();
     EXPECT_TRUE(menuEntity()->activeSelf());
     EXPECT_EQ(timeScale(), 0) << "the open menu stops time";
     EXPECT_NEAR(menu->gams, 0.6f, 1e-5f);
     EXPECT_NEAR(widgetNamed<Slider>("GameSpeed")->value(), 0.6f, 1e-5f);
-    EXPECT_FLOAT_EQ(scenesettings::FOV, 75) << "the menu takes the camera's field of view";
+    EXPECT_FLOAT_EQ(widgetNamed<Slider>("FieldOfView")->value(), 75) << "the record's field of view";
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 75) << "and the camera gets the player's field of view back";
     for (const char* key :
          {prefkey::kType, prefkey::kExplosion, prefkey::kSens, prefkey::kFOV, prefkey::kScat})
         prefs().remove(key);
@@ -356,10 +358,11 @@ TEST_F(PauseMenuTest, ConfirmationsShowOneAtATime) {
     tap(named("MainMenu"));
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_TRUE(leave->activeSelf());
-    EXPECT_EQ(clock().timeScale, 1) << "leaving for the menu lets time run";
+    EXPECT_EQ(clock().timeScale, 0) << "the question is asked over the stopped game";
     tap(leave->find("No"));
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_FALSE(leave->activeSelf());
+    EXPECT_EQ(clock().timeScale, 0) << "No leaves the menu open and time stopped";
 }
 
 class RecordingEditor : public Component, public PauseMenuEditor {
@@ -391,22 +394,23 @@ TEST_F(PauseMenuTest, TheMenuConfirmationInTheEditorGivesTheLookBackAndCloses) {
     build();
     auto* mouse = player->add<MouseLookRotator>();
     mouse->rotationSpeed = 3;
+    scenesettings::sens = 2;
     menu->bld = true;
     Input::of(scene()).pressCancel();
     frames(1);
     EXPECT_EQ(mouse->rotationSpeed, 0) << "no looking around while paused";
-    EXPECT_FLOAT_EQ(scenesettings::sens, 3);
+    EXPECT_FLOAT_EQ(scenesettings::sens, 2) << "the look's own speed is not read back into the setting";
     menu->confmenu();
     EXPECT_FALSE(menuEntity()->activeSelf());
     EXPECT_FALSE(press->paused);
-    EXPECT_FLOAT_EQ(mouse->rotationSpeed, 3);
+    EXPECT_FLOAT_EQ(mouse->rotationSpeed, 2);
     EXPECT_EQ(clock().timeScale, 1);
 }
 
 TEST_F(PauseMenuTest, ClosingGivesTheLookItsSensitivity) {
     build();
     auto* mouse = player->add<MouseLookRotator>();
-    mouse->rotationSpeed = 2;
+    scenesettings::sens = 2;
     open();
     EXPECT_FLOAT_EQ(widgetNamed<Slider>("Sensitivity")->value(), 2);
     widgetNamed<Slider>("Sensitivity")->setValue(3.5f);

@@ -10,9 +10,12 @@ void Clock::beginFrame(double realDelta) {
     unscaledDeltaTime = float(realDelta);
     realtimeSinceStartup += realDelta;
     double game = std::min(realDelta * double(std::max(0.0f, timeScale)), double(maximumDeltaTime));
-    deltaTime = float(std::max(0.0, game));
-    time += deltaTime;
-    fixedResidual += deltaTime;
+    game = std::max(0.0, game);
+    deltaTime = float(game);
+    // The clocks add the double-precision delta: summing the float copy lets 0.02 s frames fall short
+    // of 0.1 s after five frames, and every timed wait would then run a frame long.
+    time += game;
+    fixedResidual += game;
     ++frameCount;
 }
 

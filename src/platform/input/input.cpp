@@ -28,6 +28,9 @@ const char* touchPhaseName(TouchPhase phase) {
 void Input::beginFrame(Scene&) {
     cancelDown_ = pendingCancel_;
     pendingCancel_ = false;
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0;
+    applyKeys();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -68,6 +71,33 @@ bool Input::apply(const Report& r, std::vector<int>& settled) {
         t->phase = TouchPhase::Moved;
     }
     return true;
+}
+
+void Input::applyKeys() {
+    pressed_.clear();
+    // A key whose state changed this frame takes its next change in a later frame.
+    std::set<std::string> settled;
+    std::vector<std::pair<std::string, bool>> later;
+    for (const auto& [name, down] : pendingKeys_) {
+        if (settled.count(name)) {
+            later.emplace_back(name, down);
+            continue;
+        }
+        bool wasHeld = held_.count(name) != 0;
+        if (down == wasHeld) continue;
+        settled.insert(name);
+        if (down) {
+            held_.insert(name);
+            pressed_.insert(name);
+        } else {
+            held_.erase(name);
+        }
+    }
+    pendingKeys_ = std::move(later);
+}
+
+void Input::pushKey(const std::string& name, bool down) {
+    pendingKeys_.emplace_back(name, down);
 }
 
 void Input::pushTouch(TouchAction action, Vec2 position, int fingerId) {

@@ -4,10 +4,15 @@
 #include "platform/input/touch.h"
 #include "platform/scene/scene.h"
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace destruct {
+
+/// The mouse's buttons are touches with these finger ids; screen touches count from 1.
+inline constexpr int kMouseLeftFinger = 0, kMouseRightFinger = -1;
 
 /// One per scene (`Input::of(scene)`). Reports queued between frames are taken in the frame's input phase,
 /// so components see a touch's Began in one frame and its Ended in a later one, even for a quick tap.
@@ -29,6 +34,14 @@ class Input : public SceneSystem {
     float axis(const std::string& name) const;
     /// The back key ("Cancel") went down this frame.
     bool cancelDown() const { return cancelDown_; }
+    /// A named key ("space", "tab", "m", "1", ...: lower-case key names) went down this frame.
+    bool keyPressed(const std::string& name) const { return pressed_.count(name) != 0; }
+    /// A named key is held down.
+    bool keyHeld(const std::string& name) const { return held_.count(name) != 0; }
+    /// Every named key held down, in name order.
+    const std::set<std::string>& keysHeld() const { return held_; }
+    /// Wheel steps this frame; positive away from the player.
+    float wheel() const { return wheel_; }
 
     // Feeding, taken at the next frame's input phase.
     /// Positions in screen pixels (origin bottom left, y up).
@@ -36,6 +49,11 @@ class Input : public SceneSystem {
     /// Holds an axis value (clamped to [-1, 1]) until it is set again; false for an unknown name.
     bool setAxis(const std::string& name, float value);
     void pressCancel() { pendingCancel_ = true; }
+    /// A named key goes down or up (lower-case names). Each change lands in its own frame, so a press and
+    /// release queued together still show a pressed frame.
+    void pushKey(const std::string& name, bool down);
+    /// Adds wheel steps to the next frame.
+    void pushWheel(float steps) { pendingWheel_ += steps; }
 
   private:
     struct Report {
@@ -47,10 +65,15 @@ class Input : public SceneSystem {
     /// Applies one report; false when it must wait for the next frame.
     bool apply(const Report& r, std::vector<int>& settled);
 
+    void applyKeys();
+
     std::vector<Touch> touches_;
     std::vector<Report> pending_;
     float horizontal_ = 0, vertical_ = 0;
     bool cancelDown_ = false, pendingCancel_ = false;
+    std::set<std::string> pressed_, held_;
+    std::vector<std::pair<std::string, bool>> pendingKeys_;
+    float wheel_ = 0, pendingWheel_ = 0;
 };
 
 } // namespace destruct

@@ -1,4 +1,4 @@
-// Console commands that feed input headless: touches, axes, the back key, the clipboard.
+// Console commands that feed input headless: touches, the mouse, the wheel, keys, axes, the clipboard.
 #include "platform/input/clipboard.h"
 #include "platform/input/input.h"
 #include "platform/input/system_language.h"
@@ -41,9 +41,47 @@ void cmdAxis(Console& con, const std::vector<std::string>& a, const std::string&
     }
 }
 
+void cmdMouse(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() < 3 || a.size() > 4) return con.error("usage: mouse down|move|up X Y [left|right]");
+    TouchAction action;
+    if (a[0] == "down")
+        action = TouchAction::Down;
+    else if (a[0] == "move")
+        action = TouchAction::Move;
+    else if (a[0] == "up")
+        action = TouchAction::Up;
+    else
+        return con.error("mouse: expected down, move or up, got \"" + a[0] + "\"");
+    std::string button = a.size() == 4 ? a[3] : "left";
+    if (button != "left" && button != "right")
+        return con.error("mouse: expected left or right, got \"" + button + "\"");
+    try {
+        Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
+        Input::of(con.scene()).pushTouch(action, p, button == "left" ? kMouseLeftFinger : kMouseRightFinger);
+    } catch (const ConsoleError& e) {
+        con.error(std::string("mouse: ") + e.what());
+    }
+}
+
+void cmdWheel(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() != 1) return con.error("usage: wheel N");
+    try {
+        Input::of(con.scene()).pushWheel(detail::parseArg<float>(a[0]));
+    } catch (const ConsoleError& e) {
+        con.error(std::string("wheel: ") + e.what());
+    }
+}
+
+/// `key NAME` presses and releases; `key NAME down|up` holds or lets go. Escape and cancel are the back key.
 void cmdKey(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() != 1 || a[0] != "cancel") return con.error("usage: key cancel");
-    Input::of(con.scene()).pressCancel();
+    if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
+        return con.error("usage: key NAME [down|up]");
+    Input& in = Input::of(con.scene());
+    bool press = a.size() == 1 || a[1] == "down";
+    if ((a[0] == "cancel" || a[0] == "escape") && press) in.pressCancel();
+    if (a[0] == "cancel") return;
+    if (a.size() == 1 || a[1] == "down") in.pushKey(a[0], true);
+    if (a.size() == 1 || a[1] == "up") in.pushKey(a[0], false);
 }
 
 void cmdClipboard(Console& con, const std::vector<std::string>& a, const std::string&) {
@@ -74,12 +112,16 @@ void cmdInput(Console& con, const std::vector<std::string>& a, const std::string
                       {"Horizontal", in.axis("Horizontal")},
                       {"Vertical", in.axis("Vertical")},
                       {"cancel", in.cancelDown()},
+                      {"wheel", in.wheel()},
+                      {"keys", in.keysHeld()},
                       {"language", systemLanguageName(systemLanguage())}}}});
 }
 
 const bool kCommands = [] {
     Console::addCommand("touch", cmdTouch);
     Console::addCommand("axis", cmdAxis);
+    Console::addCommand("mouse", cmdMouse);
+    Console::addCommand("wheel", cmdWheel);
     Console::addCommand("key", cmdKey);
     Console::addCommand("clipboard", cmdClipboard);
     Console::addCommand("input", cmdInput);

@@ -1,5 +1,7 @@
-// The console's `physics` owner: gravity, default contact offset and the body count of the running scene.
+// The console's `physics` owner (gravity, default contact offset, body count of the running scene) and a
+// body's live velocities.
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/reflection.h"
 
 namespace destruct {
@@ -16,6 +18,27 @@ float number(const nlohmann::json& j) {
     return j.get<float>();
 }
 
+Vec3 vec3(const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 3) throw ConsoleError("expected [x, y, z]");
+    return {number(j[0]), number(j[1]), number(j[2])};
+}
+
+/// `velocity` and `angularVelocity` (rad/s) of `@N:Rigidbody`, read and written as a player's push would.
+void bindVelocities() {
+    TypeReflection& t = Reflection::type(Rigidbody::kTypeName);
+    auto body = [](Component* c) { return static_cast<Rigidbody*>(c); };
+    t.properties["velocity"] = [body](Component* c) { return detail::toResult(body(c)->velocity()); };
+    t.propertySetters["velocity"] = [body](Component* c, const nlohmann::json& j) {
+        body(c)->setVelocity(vec3(j));
+    };
+    t.properties["angularVelocity"] = [body](Component* c) {
+        return detail::toResult(body(c)->angularVelocity());
+    };
+    t.propertySetters["angularVelocity"] = [body](Component* c, const nlohmann::json& j) {
+        body(c)->setAngularVelocity(vec3(j));
+    };
+}
+
 const bool kRegistered = [] {
     Reflection::owner("physics", "physics", nullptr);
     auto& fields = Reflection::type("physics").classFields;
@@ -23,15 +46,13 @@ const bool kRegistered = [] {
                              Vec3 g = currentWorld().gravity();
                              return nlohmann::json::array({g.x, g.y, g.z});
                          },
-                         [](const nlohmann::json& j) {
-                             if (!j.is_array() || j.size() != 3) throw ConsoleError("expected [x, y, z]");
-                             currentWorld().setGravity({number(j[0]), number(j[1]), number(j[2])});
-                         }};
+                         [](const nlohmann::json& j) { currentWorld().setGravity(vec3(j)); }};
     fields["defaultContactOffset"] = {
         [] { return nlohmann::json(currentWorld().defaultContactOffset()); },
         [](const nlohmann::json& j) { currentWorld().setDefaultContactOffset(number(j)); }};
     fields["bodyCount"] = {[] { return nlohmann::json(currentWorld().bodyCount()); },
                            [](const nlohmann::json&) { throw ConsoleError("bodyCount is read-only"); }};
+    bindVelocities();
     return true;
 }();
 

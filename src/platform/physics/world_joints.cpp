@@ -75,9 +75,14 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     Vec3 anchor = scale(d.anchor, jt.transform().lossyScale());
     btTransform frameA(d.kind == JointDesc::Kind::Character ? limbFrame(d) : btMatrix3x3::getIdentity(),
                        toBt(anchor));
-    // The other body's frame is wherever that anchor frame sits now: the joint holds the current pose.
+    // The other body's frame is wherever that anchor frame sits now: the joint holds the current pose,
+    // except that a weld made as a body lands holds it where the contact is about to push it, out of the
+    // few millimetres the landing step left it in; held in the overlap, the contact's push-out would load
+    // the weld until it broke.
     btTransform worldA = ra.getWorldTransform() * frameA;
-    btTransform frameB = b ? rbB.getWorldTransform().inverse() * worldA : worldA;
+    btTransform rest = worldA;
+    if (d.kind == JointDesc::Kind::Fixed) rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
+    btTransform frameB = b ? rbB.getWorldTransform().inverse() * rest : rest;
     std::unique_ptr<btTypedConstraint> c;
     if (d.kind == JointDesc::Kind::Fixed) {
         c = std::make_unique<btFixedConstraint>(ra, rbB, frameA, frameB);
@@ -112,6 +117,41 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     j.anchorInA = anchor;
     a.joints.push_back(&j);
     if (b) b->joints.push_back(&j);
+}
+
+namespace {
+
+/// The deepest overlap of one body with the objects a query meets, as the move that parts them.
+struct DeepestOverlap : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    bool staticOnly;
+    btScalar depth = 0;
+    btVector3 out{0, 0, 0};
+    DeepestOverlap(const btCollisionObject* a, bool statics) : self(a), staticOnly(statics) {}
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        bool selfFirst = w0->getCollisionObject() == self;
+        const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        auto* ref = static_cast<const ObjectRef*>(other->getUserPointer());
+        if (!ref || ref->kind == ObjectKind::Trigger) return 0;
+        if (staticOnly && ref->kind != ObjectKind::Static) return 0;
+        if (-p.getDistance() <= depth) return 0;
+        depth = -p.getDistance();
+        // Bullet's normal points from the second object at the first.
+        out = (selfFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB) * depth;
+        return 0;
+    }
+};
+
+} // namespace
+
+Vec3 WorldState::overlapOut(btRigidBody& a, btRigidBody* b) {
+    DeepestOverlap found(&a, b == nullptr);
+    if (b)
+        world->contactPairTest(&a, b, found);
+    else
+        world->contactTest(&a, found);
+    return fromBt(found.out);
 }
 
 int WorldState::jointPasses(const JointRecord& j) {

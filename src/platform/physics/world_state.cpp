@@ -53,6 +53,11 @@ JointRecord::~JointRecord() = default;
 
 WorldState::WorldState(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
+    // A landing must meet the ground with all its corners in the step it lands: with one contact point
+    // a step, a box on a plane or on triangles is stopped corner by corner over several steps, and the
+    // contact that begins reports only the first corner's share of the impulse.
+    config->setPlaneConvexMultipointIterations(3, 3);
+    config->setConvexConvexMultipointIterations(3, 3);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

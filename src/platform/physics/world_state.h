@@ -174,6 +174,8 @@ struct WorldState {
     void syncJoints();
     void syncJoint(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
+    /// How far body `a` must move to stop overlapping `b` (or, with no `b`, the static world) now.
+    Vec3 overlapOut(btRigidBody& a, btRigidBody* b);
     /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
     static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);

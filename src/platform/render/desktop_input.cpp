@@ -1,10 +1,12 @@
-// SDL events to touches (mouse and screen), WASD and arrow axes and the back key.
+// SDL events to touches (mouse and screen), the wheel, named keys, WASD and arrow axes and the back key.
 #include "platform/render/desktop_input.h"
 
 #include "platform/input/input.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace destruct {
 
@@ -37,21 +39,31 @@ int DesktopInput::fingerFor(int64_t sdlFinger) {
 void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bool keysFree) {
     Input& in = Input::of(scene);
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerFree) break;
-        mouseDown_ = true;
+    case SDL_MOUSEBUTTONDOWN: {
+        bool* down = buttonDown(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || !down || *down || !pointerFree) break;
+        *down = true;
         mouseAt_ = fromPoints(float(e.button.x), float(e.button.y));
-        in.pushTouch(TouchAction::Down, mouseAt_, 0);
+        in.pushTouch(TouchAction::Down, mouseAt_, fingerOf(e.button.button));
         break;
+    }
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || (!leftDown_ && !rightDown_)) break;
         mouseAt_ = fromPoints(float(e.motion.x), float(e.motion.y));
-        in.pushTouch(TouchAction::Move, mouseAt_, 0);
+        if (leftDown_) in.pushTouch(TouchAction::Move, mouseAt_, kMouseLeftFinger);
+        if (rightDown_) in.pushTouch(TouchAction::Move, mouseAt_, kMouseRightFinger);
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-        mouseDown_ = false; // a press that began is always ended, even over an overlay
-        in.pushTouch(TouchAction::Up, fromPoints(float(e.button.x), float(e.button.y)), 0);
+    case SDL_MOUSEBUTTONUP: {
+        bool* down = buttonDown(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || !down || !*down) break;
+        *down = false; // a press that began is always ended, even over an overlay
+        in.pushTouch(TouchAction::Up, fromPoints(float(e.button.x), float(e.button.y)),
+                     fingerOf(e.button.button));
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || !pointerFree) break;
+        in.pushWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y) : float(e.wheel.y));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -96,12 +108,35 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         default:
             break;
         }
+        if (!e.key.repeat) pushNamedKey(in, e.key.keysym.sym, down);
         applyAxes(scene);
         break;
     }
     default:
         break;
     }
+}
+
+bool* DesktopInput::buttonDown(uint8_t button) {
+    if (button == SDL_BUTTON_LEFT) return &leftDown_;
+    if (button == SDL_BUTTON_RIGHT) return &rightDown_;
+    return nullptr;
+}
+
+int DesktopInput::fingerOf(uint8_t button) {
+    return button == SDL_BUTTON_RIGHT ? kMouseRightFinger : kMouseLeftFinger;
+}
+
+void DesktopInput::pushNamedKey(Input& in, int32_t keycode, bool down) {
+    std::string name = SDL_GetKeyName(SDL_Keycode(keycode));
+    if (name.empty()) return;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (down)
+        held_.insert(name);
+    else if (!held_.erase(name))
+        return; // a key that went down while the console had the keyboard
+    in.pushKey(name, down);
 }
 
 void DesktopInput::applyAxes(Scene& scene) const {
@@ -112,10 +147,14 @@ void DesktopInput::applyAxes(Scene& scene) const {
 
 void DesktopInput::releaseAll(Scene& scene) {
     Input& in = Input::of(scene);
-    if (mouseDown_) in.pushTouch(TouchAction::Cancel, mouseAt_, 0);
+    if (leftDown_) in.pushTouch(TouchAction::Cancel, mouseAt_, kMouseLeftFinger);
+    if (rightDown_) in.pushTouch(TouchAction::Cancel, mouseAt_, kMouseRightFinger);
+    for (const std::string& name : held_)
+        in.pushKey(name, false);
+    held_.clear();
     for (auto& [sdl, f] : fingers_)
         in.pushTouch(TouchAction::Cancel, f.at, f.id);
-    mouseDown_ = false;
+    leftDown_ = rightDown_ = false;
     fingers_.clear();
     left_ = right_ = up_ = down_ = false;
     applyAxes(scene);

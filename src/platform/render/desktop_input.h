@@ -1,18 +1,23 @@
-// DesktopInput: turns SDL mouse, touch and key events into the scene's touches, axes and back key.
+// DesktopInput: turns SDL mouse, touch, wheel and key events into the scene's touches, keys, axes and back
+// key.
 #pragma once
 
 #include "platform/core/vec2.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
 union SDL_Event;
 
 namespace destruct {
 
+class Input;
 class Scene;
 
-/// The left mouse button is finger 0; screen touches get fingers 1, 2, ... while they last.
+/// The left mouse button is finger 0, the right one finger -1; screen touches get fingers 1, 2, ... while
+/// they last. Keys go to the scene by their lower-case names as well as to the axes.
 class DesktopInput {
   public:
     /// Window size in points (mouse coordinates) and pixels (the screen the widgets use).
@@ -28,9 +33,13 @@ class DesktopInput {
   private:
     Vec2 fromPoints(float x, float y) const;
     int fingerFor(int64_t sdlFinger);
+    bool* buttonDown(uint8_t button);
+    static int fingerOf(uint8_t button);
+    void pushNamedKey(Input& in, int32_t keycode, bool down);
 
     int pointW_ = 1, pointH_ = 1, pixelW_ = 1, pixelH_ = 1;
-    bool mouseDown_ = false;
+    bool leftDown_ = false, rightDown_ = false;
+    std::set<std::string> held_;
     Vec2 mouseAt_;
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     struct Finger {

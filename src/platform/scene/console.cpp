@@ -116,6 +116,18 @@ bool Console::addCommand(const std::string& name, ConsoleCommand command) {
 
 Console::Console(SceneDirector& director, std::ostream& out) : director_(director), out_(out) {}
 
+Console::~Console() {
+    if (logging_) log::setListener(nullptr);
+}
+
+void Console::sendLog(bool on) {
+    logging_ = on;
+    if (!on) return log::setListener(nullptr);
+    log::setListener([this](log::Level l, const std::string& line) {
+        print(nlohmann::ordered_json{{"log", log::levelName(l)}, {"value", line}});
+    });
+}
+
 Scene& Console::scene() {
     return *director_.scene();
 }
@@ -177,6 +189,8 @@ Entity* Console::entityArg(const std::string& word) {
         e = scene().findById(a->second);
     else if (key.find_first_not_of("0123456789") == std::string::npos)
         e = scene().findById(std::stoi(key));
+    else // a path of names from the scene root survives changes to the scene that move the ids
+        e = scene().findByPath(key);
     if (!e) error("no entity " + word);
     return e;
 }
@@ -213,8 +227,11 @@ bool resolveTarget(Console& con, const std::string& word, Target& t) {
             t.kind = Target::TransformFields;
         else {
             t.kind = Target::ComponentOf;
+            // A component whose removal was requested is still there for the rest of the frame, as the
+            // game's own code sees it; a live one of the same type comes first.
             for (auto& c : t.entity->components())
-                if (!c->destroying() && t.typeName == c->typeName()) t.component = c.get();
+                if (t.typeName == c->typeName() && (!t.component || t.component->destroying()))
+                    t.component = c.get();
             if (!t.component) {
                 con.error("entity " + word.substr(0, colon) + " has no component " + t.typeName);
                 return false;
@@ -382,8 +399,16 @@ void cmdCall(Console& con, const std::vector<std::string>& a, const std::string&
     Target t;
     if (!resolveTarget(con, a[0], t)) return;
     if (!t.reflection || !t.reflection->methods.count(t.member)) return con.error("unknown method " + a[0]);
+    // Entity arguments reach the method as "@id", whether the script named them by alias, id or path.
+    ConsoleArgs args(a.begin() + 1, a.end());
+    for (std::string& w : args)
+        if (w.size() > 1 && w[0] == '@') {
+            Entity* e = con.entityArg(w);
+            if (!e) return;
+            w = "@" + std::to_string(e->id());
+        }
     try {
-        json r = t.reflection->methods.at(t.member)(t.component, ConsoleArgs(a.begin() + 1, a.end()));
+        json r = t.reflection->methods.at(t.member)(t.component, args);
         con.print(ojson{{"call", a[0]}, {"result", r}});
     } catch (const std::exception& e) {
         con.error(a[0] + ": " + e.what());
@@ -537,10 +562,7 @@ void cmdStat(Console& con, const std::vector<std::string>&, const std::string&) 
 
 void cmdLog(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return con.error("usage: log on|off");
-    if (a[0] == "off") return log::setListener(nullptr);
-    log::setListener([&con](log::Level l, const std::string& line) {
-        con.print(ojson{{"log", log::levelName(l)}, {"value", line}});
-    });
+    con.sendLog(a[0] == "on");
 }
 
 const bool kBuiltins = [] {
@@ -557,10 +579,12 @@ const bool kBuiltins = [] {
     Console::addCommand("new", cmdNew);
     Console::addCommand("add", cmdAdd);
     Console::addCommand("find", [](Console& c, const auto& a, const auto&) {
-        if (a.size() != 1) return c.error("usage: find TAG");
+        if (a.size() != 1 && (a.size() != 3 || a[1] != "as")) return c.error("usage: find TAG [as NAME]");
         json ids = json::array();
-        for (Entity* e : c.scene().findWithTag(a[0]))
+        std::vector<Entity*> found = c.scene().findWithTag(a[0]);
+        for (Entity* e : found)
             ids.push_back(e->id());
+        if (a.size() == 3 && !found.empty()) c.alias(a[2], found.front());
         c.print(ojson{{"find", a[0]}, {"value", ids}});
     });
     Console::addCommand("count", [](Console& c, const auto& a, const auto&) {

@@ -26,6 +26,10 @@ using ConsoleCommand =
 class Console {
   public:
     Console(SceneDirector& director, std::ostream& out);
+    /// Ends `log on`: the log must not reach a console that is gone (the app logs while it shuts down).
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     /// Adds a command available to every console (subsystems call this from static initialisers).
     static bool addCommand(const std::string& name, ConsoleCommand command);
@@ -41,9 +45,12 @@ class Console {
     void print(const nlohmann::ordered_json& j);
     /// Reports an error line and counts it (the run then exits with status 1).
     void error(const std::string& message);
+    /// Sends the diagnostic log to this console as `{"log":...}` lines, or stops it.
+    void sendLog(bool on);
     /// Runs one frame of the running scene.
     void frame();
-    /// "@12" or "@name" (a script alias) to an entity; reports an error and returns null when unknown.
+    /// "@12", "@name" (a script alias) or "@Root/Child" (a path from the scene root) to an entity; reports
+    /// an error and returns null when unknown.
     Entity* entityArg(const std::string& word);
     void alias(const std::string& name, Entity* e);
     /// How references print: an entity's id.
@@ -52,6 +59,7 @@ class Console {
   private:
     SceneDirector& director_;
     std::ostream& out_;
+    bool logging_ = false; ///< `log on` sent the log here
     int errors_ = 0;
     std::map<std::string, int> aliases_;
 };

@@ -1,6 +1,8 @@
 // Console reflection tables.
 #include "platform/scene/reflection.h"
 
+#include "platform/scene/scene.h"
+
 namespace destruct {
 namespace {
 std::map<std::string, TypeReflection>& types() {
@@ -25,6 +27,15 @@ const TypeReflection* Reflection::find(const std::string& typeName) {
 void Reflection::owner(const std::string& name, const std::string& typeName,
                        std::function<Component*()> get) {
     owners()[name] = {typeName, std::move(get)};
+}
+
+Entity* consoleEntity(const std::string& word) {
+    int id = 0;
+    Scene* s = Scene::current();
+    if (word.size() > 1 && word[0] == '@') id = detail::parseArg<int>(word.substr(1));
+    Entity* e = s && id > 0 ? s->findById(id) : nullptr;
+    if (!e) throw ConsoleError("no entity " + word);
+    return e;
 }
 
 const Reflection::Owner* Reflection::findOwner(const std::string& name) {

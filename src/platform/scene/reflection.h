@@ -51,12 +51,17 @@ class Reflection {
     static const Owner* findOwner(const std::string& name);
 };
 
+/// The entity an argument names: the console hands entities to methods as "@id". Throws when none.
+Entity* consoleEntity(const std::string& word);
+
 namespace detail {
 
 template <class T> T parseArg(const std::string& s) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, std::string>) {
         return s;
+    } else if constexpr (std::is_same_v<U, Entity*>) {
+        return consoleEntity(s);
     } else if constexpr (std::is_same_v<U, bool>) {
         if (s == "true" || s == "1") return true;
         if (s == "false" || s == "0") return false;

@@ -85,7 +85,8 @@ void EventSystem::move(const Touch& t, Press& p) {
 void EventSystem::end(const Touch& t, Press& p, bool canceled) {
     if (PointerHandler* h = handlerOf(p))
         h->onPointerUp({t.fingerId, t.position, t.position - p.lastPosition, p.pressPosition});
-    if (canceled) return;
+    // The right mouse button looks around; it never presses a button.
+    if (canceled || t.fingerId == kMouseRightFinger) return;
     Selectable* s = p.selectable.get();
     if (!s || s->destroying() || !s->usable()) return;
     Entity* hit = hitTest(scene_, t.position);

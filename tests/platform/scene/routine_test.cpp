@@ -56,6 +56,32 @@ TEST_F(Routines, GameTimeStopsAtTimeScaleZeroRealTimeKeepsRunning) {
     EXPECT_TRUE(game.finished());
 }
 
+TEST_F(Routines, AWaitEndsInTheFrameAtWhichItsTimeHasPassedInExactArithmetic) {
+    struct Case {
+        float seconds; // waits are often float constants: 0.1f lies just above 0.1
+        double frame;
+        int frames;
+    };
+    for (Case c :
+         {Case{0.1f, 0.02, 5}, Case{0.1f, 0.025, 4}, Case{0.1f, 1.0 / 60, 6}, Case{0.15f, 0.02, 8},
+          Case{0.15f, 0.025, 6}, Case{0.3f, 1.0 / 60, 18}, Case{10, 0.02, 500}, Case{10, 0.025, 400}}) {
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.seconds << " s at " << c.frame << (real ? " real" : " game"));
+            frameDt = c.frame;
+            frames(3); // the clock is well past zero
+            auto* w = entity("w")->add<Waiter>();
+            RoutineHandle h = w->startRoutine(real ? w->realWait(c.seconds) : w->gameWait(c.seconds));
+            int n = 0;
+            while (!h.finished() && n < 1000) {
+                frames(1);
+                ++n;
+            }
+            EXPECT_EQ(n, c.frames);
+        }
+    }
+}
+
 TEST_F(Routines, NextFrameResumesOncePerFrameStartingTheNextFrame) {
     auto* w = entity("w")->add<Waiter>();
     frames(1);

@@ -1,0 +1,210 @@
+// Builder: the level editor on the player rig: build mode, map slots, map text, placement, inventory, undo.
+#pragma once
+
+#include "builder/build_catalogue.h"
+#include "builder/map_text.h"
+#include "maps/map_links.h"
+#include "platform/physics/collision.h"
+#include "platform/render/material.h"
+#include "platform/scene/component.h"
+#include "ui/pause_menu_editor.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace destruct {
+
+class Camera;
+class Image;
+class Text;
+class Toggle;
+
+/// One undoable change: the objects it took away and the ones it put in, each with its full pose, so an
+/// undo brings back exactly what was there and a redo exactly what the change made.
+struct EditStep {
+    struct Placed {
+        maptext::MapRecord record;
+        Ref<Entity> entity;
+    };
+    std::vector<Placed> removed;
+    std::vector<Placed> added;
+};
+
+/// One per scene, on the player rig; registered as `B` when first activated. Enabled from BuildStart to
+/// BuilderOff, while the preview follows the aim.
+class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
+    DESTRUCT_COMPONENT(Builder)
+  public:
+    static inline Ref<Builder> B;
+    static constexpr int kSlotCount = 30;
+    static constexpr int kPlaySlot = -1;
+    static constexpr int kRecordsPerFrame = 8;
+    static constexpr size_t kUndoSteps = 200;
+    static constexpr float kRayLength = 100;
+    static constexpr float kPlacementHeight = 10;
+
+    // Scene data: the interface and the parts of the scene the editor switches.
+    std::vector<Ref<Entity>> unBuild; ///< hidden while editing; the first stays hidden after leaving
+    Ref<Entity> menuBuild;
+    Ref<Entity> notSaved;     ///< dialog: switching slots with unsaved changes
+    Ref<Entity> notSavedBack; ///< dialog: leaving with unsaved changes
+    Ref<Entity> mapchanger;
+    Ref<Entity> fixScene;
+    Ref<Entity> colliderUnder; ///< the build floor, shown while editing
+    Ref<Entity> typeDemo;
+    Ref<Text> loaderT; ///< status text; its parent is the loader panel
+    Ref<Text> cmapT;   ///< slot text, "1/30"
+    Ref<Text> objCountT;
+
+    // Catalogues.
+    std::vector<BuildObject> block;
+    std::vector<InventoryItem> items;
+    std::vector<std::string> Mats;                  ///< material library names of the block materials
+    std::vector<std::string> sMats;                 ///< one icon per material
+    std::vector<std::shared_ptr<Material>> demoMat; ///< [0] the valid tint, [1] the invalid tint
+    TemplateRef dirsPrefab;
+
+    // Inventory and preview.
+    Ref<Image> sDemo;
+    Ref<Entity> inventoryPanel;
+    Ref<Entity> curItem; ///< the selection highlight
+    Ref<Entity> OffsetPanel;
+    Ref<Toggle> smartBuildTgl;
+    bool smartBuilder = true;
+    int curType = 0;
+    int curMat = 0;
+    bool blockPlacing = true;
+    Ref<Entity> demoPlace; ///< the preview
+    Quat objsRot;
+    Ref<Camera> cam;
+    std::optional<RaycastHit> HitInfo;
+
+    // Placement.
+    float extraOffsetX = 0, extraOffsetY = 0, extraOffsetZ = 0;
+    bool uperrt = false, sidrt = false, cicrot = false;
+    std::vector<bool> axrot{false, false, false};
+
+    // Build mode and slots.
+    bool saved = true;
+    bool mov = false;
+    bool backed = true;
+    int curMap = 0;
+    int maxlim = kSlotCount;
+    int objLimit = 999999;
+    int objCounter = 0;
+    bool isLoading = false;
+    int frms = 0;
+    std::array<float, 3> minPos{}, maxPos{};
+
+    // Shared with the workshop panel.
+    bool save = false;
+    int workshopSlot = 0;
+    std::string lastloadedmap;
+
+    void visitFields(FieldVisitor& v) override;
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+    // Build mode.
+    void BuildStart() override;
+    void Play();
+    void ResetBuildToPlay();
+    void RestartMap() override;
+    void StopAll();
+    void Back(bool force);
+    void BuilderOff();
+    void Clear() override;
+    /// The clear button: clears as one undoable step, an unsaved change.
+    void ClearMap();
+    void MapChangeWant(bool nxt);
+    void GoMapChange();
+    void MapChange(bool nxt);
+    /// Hides whichever unsaved-changes dialog is shown (the dialogs' stay button).
+    void DismissDialogs();
+
+    // Map text and slots.
+    std::string GetCurrentMapString(const std::vector<Entity*>& walls) const;
+    std::string GetCurrentMapString() const;
+    Routine Save(int mapnum);
+    void SaveMap();
+    Routine Load(int mapnum, bool replaceCam);
+    void LoadMap();
+    Routine LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr);
+    void CopyMapToClipboard();
+    void LoadMapFromClipBoard();
+    Routine BuilderRestart();
+
+    // Placement.
+    Vec3 ObjectPosition(const RaycastHit& hit) const;
+    Vec3 SmartPosition(const RaycastHit& hit) const;
+    Vec3 SimplePosition(const RaycastHit& hit) const;
+    void SpawnBox();
+    void DeleteBox();
+    void BlockDead();
+    void RotateByAxis(int ax);
+    void ExtraOffsetX(float v) { extraOffsetX = v; }
+    void ExtraOffsetY(float v) { extraOffsetY = v; }
+    void ExtraOffsetZ(float v) { extraOffsetZ = v; }
+    /// Aims as if the camera ray hit `point` with surface `normal` (scripts and tests); the camera aims
+    /// again after AimCamera or the next build-mode entry.
+    void AimAt(float x, float y, float z, float nx, float ny, float nz);
+    void AimCamera() { aimOverride_.reset(); }
+
+    // Inventory.
+    Routine SetUp();
+    void SwitchInventory();
+    void CloseInventory();
+    void SetInventoryItem(int id);
+    void SetInventoryBlock(int id);
+    void MaterialChange(bool nxt);
+    void SmartBuilder(bool stat);
+
+    // Undo and redo of placement, deletion, clear and paste; one history per slot.
+    void Undo();
+    void Redo();
+    size_t undoCount() const { return undo_.size(); }
+    size_t redoCount() const { return redo_.size(); }
+
+    // Filled by the workshop panel; they do nothing until it exists.
+    void UpdateMatchRate() {}
+    void PlaceWorkshopCamera() {}
+    void CheckWrokshopAvalability() {}
+
+    /// The ray of preview tracking, placing and deleting.
+    std::optional<RaycastHit> castAim() const;
+
+  private:
+    struct AimRay {
+        Vec3 origin, direction;
+    };
+    std::optional<AimRay> aimOverride_;
+    std::deque<EditStep> undo_, redo_;
+    bool recordPaste_ = false; ///< the running clipboard build adds its objects to the last undo step
+
+    void showCounter();
+    void setStatus(const std::string& text, bool bold);
+    void showLoader(bool shown);
+    void showSlot();
+    void setUnBuildShown(bool shown, bool keepFirstHidden);
+    void movePreview();
+    void tintPreview(float height);
+    void newPreview(const TemplateRef& look, const std::string& texture);
+    Entity* buildObject(const maptext::MapRecord& record, Entity* parent);
+    maptext::MapRecord recordOf(const Entity& e) const;
+    std::shared_ptr<Material> blockMaterial(int m) const;
+    void moveHighlight(int grid, int button);
+    void pushStep(EditStep step);
+    void clearHistory();
+    void applyStep(EditStep& step, bool forward);
+    std::vector<EditStep::Placed> snapshotAll() const;
+    void destroyTagged(const char* tag);
+    /// Active entities with the tag that are not on their way out this frame.
+    std::vector<Entity*> liveTagged(const char* tag) const;
+};
+
+} // namespace destruct

@@ -1,0 +1,229 @@
+// Builder: the map text of the scene, the slot save and load routines, the staged loader and the clipboard.
+#include "builder/builder.h"
+
+#include "builder/buildpref.h"
+#include "builder/infoedit.h"
+#include "maps/mapper.h"
+#include "platform/core/log.h"
+#include "platform/input/clipboard.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/material_library.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/store/pref_store.h"
+#include "platform/ui/text.h"
+#include "ui/pause_menu.h"
+
+#include <cmath>
+
+namespace destruct {
+
+namespace {
+
+std::string slotKey(int mapnum) {
+    return "Map" + std::to_string(mapnum);
+}
+
+const char* truth(bool b) {
+    return b ? "True" : "False";
+}
+
+} // namespace
+
+maptext::MapRecord Builder::recordOf(const Entity& e) const {
+    const auto* pref = e.get<Buildpref>();
+    maptext::MapRecord r;
+    r.type = pref->isBlock ? pref->type : pref->type - maptext::kItemTypeShift;
+    r.mat = pref->mat;
+    Vec3 p = e.transform().position();
+    Quat q = e.transform().rotation();
+    r.x = p.x, r.y = p.y, r.z = p.z;
+    r.qx = q.x, r.qy = q.y, r.qz = q.z, r.qw = q.w;
+    return r;
+}
+
+std::string Builder::GetCurrentMapString(const std::vector<Entity*>& walls) const {
+    std::string out;
+    for (Entity* e : walls)
+        if (e->get<Buildpref>()) maptext::appendRecord(out, recordOf(*e));
+    return out;
+}
+
+std::string Builder::GetCurrentMapString() const {
+    return GetCurrentMapString(liveTagged("wall")) + GetCurrentMapString(liveTagged("cwall"));
+}
+
+void Builder::setStatus(const std::string& text, bool bold) {
+    if (!loaderT) return;
+    loaderT->text = text;
+    loaderT->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+}
+
+void Builder::showLoader(bool shown) {
+    if (!loaderT) return;
+    if (Entity* panel = loaderT->entity().transform().parent()) panel->setActive(shown);
+}
+
+Routine Builder::Save(int mapnum) {
+    showLoader(true);
+    setStatus("Saving...", false);
+    std::vector<Entity*> walls = liveTagged("wall");
+    std::vector<Entity*> cwalls = liveTagged("cwall");
+    int environment = Mapper::M ? Mapper::M->playTer : 0;
+    float gravityY = scene()->system<PhysicsWorld>().gravity().y;
+    PrefStore::current().setString(slotKey(mapnum), GetCurrentMapString(walls) + GetCurrentMapString(cwalls) +
+                                                        maptext::tailText(environment, gravityY));
+    log::debug("Save" + std::to_string(mapnum));
+    setStatus("Saved", true);
+    if (mapnum != kPlaySlot) saved = true;
+    objCounter = static_cast<int>(walls.size() + cwalls.size());
+    showCounter();
+    co_await waitRealSeconds(1);
+    showLoader(false);
+}
+
+void Builder::SaveMap() {
+    startRoutine(Save(curMap));
+    CheckWrokshopAvalability();
+}
+
+Routine Builder::Load(int mapnum, bool replaceCam) {
+    isLoading = true;
+    showLoader(true);
+    setStatus("Loading...", false);
+    PrefStore& store = PrefStore::current();
+    const std::string key = slotKey(mapnum);
+    if (store.has(key)) {
+        std::string slot = store.getString(key);
+        if (auto tail = maptext::parseTail(slot)) {
+            if (tail->environment == 4)
+                if (Mapper* m = Mapper::M.get()) m->SetTerrainTo(4);
+            if (PauseMenu* pm = PauseMenu::PM.get())
+                pm->SetGravity(std::sqrt(std::max(0.0f, static_cast<float>(tail->gravity) / 10.0f)));
+        }
+        RoutineHandle build =
+            startRoutine(LoadFromString(std::string(maptext::slotRecords(slot)), replaceCam, Ref<Entity>()));
+        co_await waitFor(build);
+    } else {
+        if (objCountT) objCountT->text = "0";
+    }
+    if (objCounter < 10) log::debug("Loaded " + std::to_string(objCounter) + " objects");
+    showCounter();
+    setStatus("Loaded", false);
+    isLoading = false;
+    co_await waitRealSeconds(0.4);
+    showLoader(false);
+    if (loaderT) loaderT->fontStyle = FontStyle::Bold;
+    if (mapnum != kPlaySlot) saved = true;
+}
+
+void Builder::LoadMap() {
+    Clear();
+    stopAllRoutines();
+    clearHistory();
+    startRoutine(Load(curMap, false));
+}
+
+std::shared_ptr<Material> Builder::blockMaterial(int m) const {
+    if (m < 0 || m >= static_cast<int>(Mats.size())) return nullptr;
+    return MaterialLibrary::global().findOrDefault(Mats[static_cast<size_t>(m)]);
+}
+
+Entity* Builder::buildObject(const maptext::MapRecord& r, Entity* parent) {
+    const bool item = r.isItem();
+    const int index = r.catalogueIndex();
+    const Template* t = item ? items[static_cast<size_t>(index)].editor_prefab.get()
+                             : block[static_cast<size_t>(index)].edit_prefab.get();
+    if (!t) return nullptr;
+    Entity* e = scene()->instantiate(*t, {r.x, r.y, r.z}, Quat{r.qx, r.qy, r.qz, r.qw});
+    int m = r.mat;
+    if (!item) {
+        if (m < 0 || m >= static_cast<int>(Mats.size())) m = 0;
+        if (auto* renderer = e->get<MeshRenderer>())
+            if (auto mat = blockMaterial(m)) renderer->setSharedMaterial(mat);
+    }
+    auto* pref = e->get<Buildpref>();
+    if (!pref) pref = e->add<Buildpref>();
+    pref->isBlock = !item;
+    pref->type = index;
+    if (!item) {
+        auto* info = e->get<Infoedit>();
+        if (!info) info = e->add<Infoedit>();
+        info->Change(uperrt, sidrt);
+        if (curType == index) info->Change(false, false);
+    }
+    if (parent) e->transform().setParent(parent, true);
+    pref->mat = m;
+    return e;
+}
+
+Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) {
+    minPos = {0, 0, 0};
+    maxPos = {0, 0, 0};
+    bool wrongInput = false;
+    const size_t total = maptext::countRecords(dataString);
+    objCounter = static_cast<int>(total);
+    const bool intoUndo = recordPaste_;
+    recordPaste_ = false;
+    maptext::RecordCursor cursor(dataString);
+    std::string_view piece;
+    for (size_t i = 0; i < total && cursor.next(piece); ++i) {
+        maptext::ParsedRecord p = maptext::parseRecord(piece);
+        const int t = p.record.type;
+        const bool inCatalogue = t < 0 ? t + maptext::kItemTypeShift < static_cast<int>(items.size()) &&
+                                             t + maptext::kItemTypeShift >= 0
+                                       : t < static_cast<int>(block.size());
+        const bool typeOk = p.typeOk && inCatalogue;
+        if (!typeOk || !p.matOk) {
+            wrongInput = true;
+            log::debug("WI:" + std::to_string(i) + truth(typeOk) + truth(p.matOk));
+            break;
+        }
+        if (!p.positionOk) wrongInput = true;
+        const float pos[3] = {p.record.x, p.record.y, p.record.z};
+        for (size_t a = 0; a < 3; ++a) {
+            if (i == 0 || pos[a] < minPos[a]) minPos[a] = pos[a];
+            if (i == 0 || pos[a] > maxPos[a]) maxPos[a] = pos[a];
+        }
+        if (t >= 0 && (p.record.mat < 0 || p.record.mat >= static_cast<int>(Mats.size())))
+            log::debug("mt>matsLength " + std::to_string(p.record.mat) + "/" + std::to_string(Mats.size()) +
+                       "  on i=" + std::to_string(i) + " objectData:" + std::string(piece));
+        Entity* e = buildObject(p.record, parentTr.get());
+        if (e && intoUndo && !undo_.empty()) undo_.back().added.push_back({recordOf(*e), Ref<Entity>(e)});
+        if (objCountT) objCountT->text = std::to_string(i + 1) + "/" + std::to_string(total);
+        if (i % kRecordsPerFrame == 0) co_await nextFrame();
+    }
+    if (save) {
+        startRoutine(Save(curMap));
+        log::debug("Save from server");
+        UpdateMatchRate();
+    }
+    save = false;
+    if (replaceCam) PlaceWorkshopCamera();
+    if (wrongInput) {
+        if (loaderT) loaderT->text = "Wrong input";
+        showLoader(true);
+        co_await waitRealSeconds(1);
+    }
+    co_await nextFrame();
+}
+
+void Builder::CopyMapToClipboard() {
+    Clipboard::setText(GetCurrentMapString());
+}
+
+void Builder::LoadMapFromClipBoard() {
+    // During a slot load the clear is refused and the paste builds on top; that is not one undo step.
+    if (!isLoading) {
+        EditStep step;
+        step.removed = snapshotAll();
+        pushStep(std::move(step));
+        recordPaste_ = true;
+    }
+    Clear();
+    startRoutine(LoadFromString(Clipboard::text(), false, Ref<Entity>()));
+    showCounter();
+}
+
+} // namespace destruct

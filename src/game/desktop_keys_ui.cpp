@@ -1,0 +1,63 @@
+// The desktop's keys and clicks bound to the game: what each key does on each screen.
+#include "game/desktop_keys_ui.h"
+
+#include "controls/desktop_controls.h"
+#include "controls/player_controller.h"
+#include "maps/mapper.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "ui/pause_menu.h"
+#include "weapons/slite.h"
+#include "weapons/weaponer.h"
+
+#include <string>
+
+namespace destruct {
+namespace {
+
+bool weaponMenuOpen() {
+    return Weaponer::W && Weaponer::W->inuse;
+}
+
+bool mapViewerOpen() {
+    return Mapper::M && Mapper::M->inuse;
+}
+
+void fire() {
+    if (weaponMenuOpen() || mapViewerOpen()) return;
+    if (SLite* sl = SLite::SL.get()) sl->Shoot();
+}
+
+void key(const std::string& name) {
+    Weaponer* w = Weaponer::W.get();
+    Mapper* m = Mapper::M.get();
+    if (name == "tab" && w && !mapViewerOpen()) {
+        w->inuse ? w->GoPlay() : w->Changer();
+    } else if (name == "m" && m && !weaponMenuOpen()) {
+        m->inuse ? m->Back() : m->MapViewer();
+    } else if (name == "r" && m && !weaponMenuOpen() && !mapViewerOpen()) {
+        m->RestartCurrentMap();
+    } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '9' && w && !mapViewerOpen()) {
+        int index = name[0] - '1';
+        if (!w->inuse)
+            w->PickWeapon(index);
+        else if (w->cpack != Weaponer::kCustomPack)
+            w->SetWeapon(index);
+    }
+}
+
+} // namespace
+
+void bindDesktopKeys(Scene& scene, Entity* playerRig) {
+    auto* desktop = playerRig->get<DesktopControls>();
+    if (!desktop) desktop = playerRig->add<DesktopControls>();
+    desktop->cam.reset(playerRig->getInChildren<Camera>(true));
+    desktop->blockers.clear();
+    if (PauseMenu* pm = scene.findFirst<PauseMenu>(true)) desktop->blockers.emplace_back(&pm->entity());
+    if (auto* player = playerRig->get<PlayerController>(); player && player->tutor)
+        desktop->blockers.push_back(player->tutor);
+    desktop->onFire.addListener(*desktop, [] { fire(); });
+    desktop->onKey.addListener(*desktop, [](const std::string& name) { key(name); });
+}
+
+} // namespace destruct

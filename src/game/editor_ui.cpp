@@ -1,0 +1,248 @@
+// The level editor's widgets and scene parts: the Build button, the editor bar, inventory, loader, dialogs.
+#include "game/editor_ui.h"
+
+#include "builder/build_catalogue.h"
+#include "builder/builder.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "ui/widget_builder.h"
+#include "weapons/weaponer.h"
+
+namespace destruct {
+
+using namespace ui;
+
+namespace {
+
+constexpr int kGridButtons = 12;
+constexpr Color kHighlight{1, 0.85f, 0.2f, 0.45f};
+
+/// Escape backs out of build mode (or closes the inventory first); it reads the game's back key.
+class EditorKeys : public Component {
+    DESTRUCT_COMPONENT(EditorKeys)
+  public:
+    void update() override {
+        Builder* b = Builder::B.get();
+        if (!b || !b->enabled() || !Input::of(*scene()).cancelDown()) return;
+        if (b->inventoryPanel && b->inventoryPanel->activeSelf())
+            b->CloseInventory();
+        else
+            b->Back(false);
+    }
+};
+
+template <class Fn>
+Button* action(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+               const char* text, Builder& b, Fn fn, Color color = kButton) {
+    Button* btn = button(scene, name, parent, anchor, pos, size, text, color, 26);
+    Ref<Builder> ref(&b);
+    btn->onClick.addListener(b, [ref, fn] {
+        if (ref) fn(*ref);
+    });
+    return btn;
+}
+
+/// The build floor: a plate whose top is half a metre above the terrain, shown while editing.
+Entity* buildPlate(Scene& scene) {
+    Entity* plate = scene.createEntity("Build Plate");
+    plate->setTag("Finish");
+    plate->transform().setPosition({0, 10.25f, 0});
+    plate->transform().setLocalScale({60, 0.5f, 60});
+    plate->add<MeshFilter>()->mesh = "cube";
+    plate->add<MeshRenderer>()->materialName = "Concrete";
+    plate->add<BoxCollider>();
+    plate->setActive(false);
+    return plate;
+}
+
+/// Title row first, then the two grids (items, blocks), as the editor expects of its inventory panel.
+void buildInventory(Scene& scene, Entity* root, Builder& b) {
+    Entity* panel = widget(scene, "Inventory", root, {0.5f, 0.5f}, {0, 40}, {1100, 620});
+    image(panel, kPanel, true);
+    Entity* title = area(scene, "Title", panel, {0, 0.88f}, {1, 1});
+    label(scene, title, "Inventory: items above, blocks below", 30);
+    action(
+        scene, "Close", title, {1, 0.5f}, {-60, 0}, {100, 60}, "X", b, [](Builder& x) { x.CloseInventory(); },
+        kQuiet);
+    Entity* grids = area(scene, "Grids", panel, {0, 0}, {1, 0.88f});
+    for (int g = 0; g < 2; ++g) {
+        Entity* grid = area(scene, g == 0 ? "ItemGrid" : "BlockGrid", grids, {0, g == 0 ? 0.5f : 0.0f},
+                            {1, g == 0 ? 1.0f : 0.5f});
+        for (int i = 0; i < kGridButtons; ++i) {
+            Vec2 pos{-450.0f + 165.0f * float(i % 6),
+                     g == 0 ? 60.0f - 130.0f * float(i / 6) : 60.0f - 130.0f * float(i / 6)};
+            Entity* e = widget(scene, "Slot" + std::to_string(i), grid, {0.5f, 0.5f}, pos, {150, 120});
+            image(e, kQuiet, true);
+            e->add<Button>();
+            Entity* icon = area(scene, "Icon", e, {0.08f, 0.08f}, {0.92f, 0.92f});
+            image(icon, kWhite, false);
+            label(scene, area(scene, "Caption", e, {0, 0}, {1, 0.3f}), std::to_string(i + 1), 20);
+        }
+    }
+    Entity* highlight = area(scene, "Highlight", panel, {0, 0}, {1, 1});
+    image(highlight, kHighlight, false);
+    b.inventoryPanel = panel;
+    b.curItem = highlight;
+    panel->setActive(false);
+}
+
+/// A question with its confirm and stay buttons; the dialog sits in a backdrop panel of its own.
+Entity* buildDialog(Scene& scene, Entity* root, const char* name, const char* question, const char* yes,
+                    Builder& b, void (*confirm)(Builder&)) {
+    Entity* backdrop = area(scene, std::string(name) + "Backdrop", root, {0, 0}, {1, 1});
+    image(backdrop, kBackdrop, true);
+    Entity* dialog = widget(scene, name, backdrop, {0.5f, 0.5f}, {0, 0}, {900, 320});
+    image(dialog, kPanel, true);
+    label(scene, area(scene, "Question", dialog, {0, 0.45f}, {1, 1}), question, 32);
+    action(scene, "Confirm", dialog, {0.5f, 0}, {-200, 80}, {340, 90}, yes, b, confirm);
+    action(
+        scene, "Stay", dialog, {0.5f, 0}, {200, 80}, {340, 90}, "Stay", b,
+        [](Builder& x) { x.DismissDialogs(); }, kQuiet);
+    backdrop->setActive(false);
+    return dialog;
+}
+
+Slider* offsetSlider(Scene& scene, Entity* panel, const char* name, float y, Builder& b,
+                     void (Builder::*set)(float)) {
+    Entity* e = widget(scene, name, panel, {0.5f, 1}, {0, y}, {420, 56});
+    label(scene, area(scene, "Caption", e, {0, 0}, {0.2f, 1}), name, 24);
+    auto* s = area(scene, "Track", e, {0.22f, 0.2f}, {1, 0.8f})->add<Slider>();
+    s->setMinValue(-8);
+    s->setMaxValue(8);
+    s->setValueWithoutNotify(0);
+    Ref<Builder> ref(&b);
+    s->onValueChanged.addListener(b, [ref, set](float v) {
+        if (ref) (ref.get()->*set)(v);
+    });
+    return s;
+}
+
+void buildBar(Scene& scene, Entity* root, Builder& b) {
+    const Vec2 bottom{0.5f, 0};
+    struct Entry {
+        const char* name;
+        const char* text;
+        void (*fn)(Builder&);
+    };
+    const Entry row[] = {
+        {"Inventory", "Inventory", [](Builder& x) { x.SwitchInventory(); }},
+        {"Place", "Place", [](Builder& x) { x.SpawnBox(); }},
+        {"Delete", "Delete", [](Builder& x) { x.DeleteBox(); }},
+        {"TurnZ", "Turn Z", [](Builder& x) { x.RotateByAxis(0); }},
+        {"TurnX", "Turn X", [](Builder& x) { x.RotateByAxis(1); }},
+        {"TurnY", "Turn Y", [](Builder& x) { x.RotateByAxis(2); }},
+        {"Undo", "Undo", [](Builder& x) { x.Undo(); }},
+        {"Redo", "Redo", [](Builder& x) { x.Redo(); }},
+    };
+    for (size_t i = 0; i < std::size(row); ++i)
+        action(scene, row[i].name, root, bottom, {-770.0f + 220.0f * float(i), 70}, {200, 90}, row[i].text, b,
+               row[i].fn);
+    const Entry top[] = {
+        {"Save", "Save", [](Builder& x) { x.SaveMap(); }},
+        {"Load", "Load", [](Builder& x) { x.LoadMap(); }},
+        {"Copy", "Copy", [](Builder& x) { x.CopyMapToClipboard(); }},
+        {"Paste", "Paste", [](Builder& x) { x.LoadMapFromClipBoard(); }},
+        {"ClearMap", "Clear", [](Builder& x) { x.ClearMap(); }},
+        {"PlayMap", "Play", [](Builder& x) { x.Play(); }},
+        {"BackButton", "Back", [](Builder& x) { x.Back(false); }},
+    };
+    for (size_t i = 0; i < std::size(top); ++i)
+        action(scene, top[i].name, root, {1, 1}, {-100, -60.0f - 100.0f * float(i)}, {180, 85}, top[i].text,
+               b, top[i].fn, i == 5 ? Color{0.2f, 0.7f, 0.3f, 1} : kButton);
+
+    Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {0, -60}, {420, 90});
+    image(changer, kPanel, true);
+    action(scene, "Previous", changer, {0, 0.5f}, {55, 0}, {100, 80}, "<", b,
+           [](Builder& x) { x.MapChangeWant(false); });
+    action(scene, "Next", changer, {1, 0.5f}, {-55, 0}, {100, 80}, ">", b,
+           [](Builder& x) { x.MapChangeWant(true); });
+    b.cmapT.reset(label(scene, area(scene, "Slot", changer, {0.25f, 0}, {0.75f, 1}), "1/30", 34));
+    b.mapchanger = changer;
+
+    Entity* counter = widget(scene, "Counter", root, {0, 1}, {150, -60}, {260, 80});
+    image(counter, kPanel, true);
+    b.objCountT.reset(label(scene, counter, "0", 32));
+
+    Entity* mats = widget(scene, "Materials", root, {0, 1}, {180, -160}, {320, 90});
+    image(mats, kPanel, true);
+    action(scene, "MatPrev", mats, {0, 0.5f}, {45, 0}, {80, 80}, "<", b,
+           [](Builder& x) { x.MaterialChange(false); });
+    action(scene, "MatNext", mats, {1, 0.5f}, {-45, 0}, {80, 80}, ">", b,
+           [](Builder& x) { x.MaterialChange(true); });
+    Entity* demo = area(scene, "Material", mats, {0.3f, 0.1f}, {0.7f, 0.9f});
+    b.sDemo.reset(image(demo, kWhite, false));
+
+    Entity* smart = widget(scene, "SmartBuild", root, {0, 1}, {180, -260}, {320, 80});
+    image(smart, kPanel, true);
+    label(scene, smart, "Smart placement", 26);
+    auto* tgl = smart->add<Toggle>();
+    Ref<Builder> ref(&b);
+    tgl->onValueChanged.addListener(b, [ref](bool on) {
+        if (ref) ref->SmartBuilder(on);
+    });
+    b.smartBuildTgl.reset(tgl);
+
+    Entity* offsets = widget(scene, "Offsets", root, {0, 1}, {250, -440}, {460, 220});
+    image(offsets, kPanel, true);
+    offsetSlider(scene, offsets, "X", -40, b, &Builder::ExtraOffsetX);
+    offsetSlider(scene, offsets, "Y", -105, b, &Builder::ExtraOffsetY);
+    offsetSlider(scene, offsets, "Z", -170, b, &Builder::ExtraOffsetZ);
+    b.OffsetPanel = offsets;
+}
+
+void fillCatalogues(Builder& b) {
+    const BuildCatalogue& c = BuildCatalogue::global();
+    b.block = c.blocks;
+    b.items = c.items;
+    for (const BuildMaterial& m : c.materials) {
+        b.Mats.push_back(m.material);
+        b.sMats.push_back(m.sprite);
+    }
+    b.dirsPrefab.name = "editor/directions";
+}
+
+} // namespace
+
+DESTRUCT_REGISTER_COMPONENT(EditorKeys);
+
+void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
+    scene.beginBuild();
+    auto* b = playerRig->add<Builder>();
+    fillCatalogues(*b);
+    b->colliderUnder = buildPlate(scene);
+
+    Entity* hint = widget(scene, "BuildHint", canvas, {1, 0}, {-330, 170}, {560, 60});
+    label(scene, hint, "Build your own map", 26, TextAlignment::MiddleRight);
+    Button* start = action(
+        scene, "BuildButton", canvas, {1, 0}, {-130, 240}, {220, 90}, "Build", *b,
+        [](Builder& x) { x.BuildStart(); }, Color{0.95f, 0.55f, 0.15f, 1});
+    b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};
+    if (auto* w = playerRig->get<Weaponer>(); w && w->menubat) b->unBuild.push_back(w->menubat);
+
+    Entity* root = area(scene, "Editor", canvas, {0, 0}, {1, 1});
+    root->add<EditorKeys>();
+    buildBar(scene, root, *b);
+    buildInventory(scene, root, *b);
+    Entity* loader = widget(scene, "Loader", root, {0.5f, 0.5f}, {0, 300}, {500, 100});
+    image(loader, kPanel, false);
+    b->loaderT.reset(label(scene, loader, "", 36));
+    loader->setActive(false);
+    b->notSaved = buildDialog(scene, root, "NotSaved", "This slot has unsaved changes. Switch anyway?",
+                              "Switch", *b, [](Builder& x) { x.GoMapChange(); });
+    b->notSavedBack = buildDialog(scene, root, "NotSavedBack", "This map has unsaved changes. Leave anyway?",
+                                  "Leave", *b, [](Builder& x) { x.Back(true); });
+    b->menuBuild = root;
+    root->setActive(false);
+    scene.endBuild();
+}
+
+} // namespace destruct

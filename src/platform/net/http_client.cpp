@@ -1,0 +1,154 @@
+// libcurl behind HttpClient: one multi handle a scene, one easy handle a request, polled without waiting.
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace destruct {
+
+struct HttpClient::Multi {
+    CURLM* handle = nullptr;
+    std::unordered_map<CURL*, HttpRequest*> requests;
+    Multi() : handle(curl_multi_init()) {}
+    ~Multi() { curl_multi_cleanup(handle); }
+};
+
+struct HttpRequest::Transfer {
+    std::shared_ptr<HttpClient::Multi> multi;
+    CURL* easy = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::string body;
+    bool overLimit = false;
+
+    ~Transfer() {
+        if (!easy) return;
+        if (multi) {
+            curl_multi_remove_handle(multi->handle, easy);
+            multi->requests.erase(easy);
+        }
+        curl_easy_cleanup(easy);
+    }
+};
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpRequest::Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > HttpClient::kMaxReplyBytes) {
+        t->overLimit = true;
+        return 0; // aborts the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+std::string encodeForm(CURL* easy, const FormFields& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        char* n = curl_easy_escape(easy, name.data(), static_cast<int>(name.size()));
+        char* v = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
+        out += n ? n : "";
+        out += '=';
+        out += v ? v : "";
+        curl_free(n);
+        curl_free(v);
+    }
+    return out;
+}
+
+} // namespace
+
+HttpRequest::~HttpRequest() = default;
+
+HttpClient::HttpClient(Scene&) {
+    globalInit();
+    multi_ = std::make_shared<Multi>();
+}
+
+HttpClient::~HttpClient() {
+    // Requests still held elsewhere outlive the scene's service; they stay pending and never touch it.
+    for (auto& [easy, request] : multi_->requests) {
+        curl_multi_remove_handle(multi_->handle, easy);
+        request->transfer_->multi.reset();
+    }
+}
+
+std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
+    std::shared_ptr<HttpRequest> request(new HttpRequest());
+    auto transfer = std::make_unique<HttpRequest::Transfer>();
+    transfer->easy = curl_easy_init();
+    CURL* easy = transfer->easy;
+    if (!easy) {
+        request->outcome_ = HttpOutcome::NetworkError;
+        request->error_ = "cannot start a request";
+        request->completion_.complete();
+        return request;
+    }
+    // Secured HTTP only, certificate chain and host name always checked.
+    curl_easy_setopt(easy, CURLOPT_URL, post.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!post.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, post.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    const std::string form = encodeForm(easy, post.fields);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    transfer->multi = multi_;
+    request->transfer_ = std::move(transfer);
+    multi_->requests[easy] = request.get();
+    curl_multi_add_handle(multi_->handle, easy);
+    return request;
+}
+
+void HttpClient::beginFrame(Scene&) {
+    if (multi_->requests.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_->handle, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_->handle, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = multi_->requests.find(msg->easy_handle);
+        if (it == multi_->requests.end()) continue;
+        HttpRequest& r = *it->second;
+        HttpRequest::Transfer& t = *r.transfer_;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status_);
+        r.body_ = std::move(t.body);
+        if (t.overLimit) {
+            r.outcome_ = HttpOutcome::NetworkError;
+            r.error_ = "reply too long";
+        } else if (msg->data.result != CURLE_OK) {
+            r.outcome_ = HttpOutcome::NetworkError;
+            r.error_ = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
+        } else if (r.status_ >= 400) {
+            r.outcome_ = HttpOutcome::ServerError;
+            r.error_ = "HTTP " + std::to_string(r.status_);
+        } else {
+            r.outcome_ = HttpOutcome::Ok;
+        }
+        r.completion_.complete();
+    }
+}
+
+size_t HttpClient::inFlight() const {
+    size_t n = 0;
+    for (auto& [easy, request] : multi_->requests)
+        if (request->outcome_ == HttpOutcome::Pending) ++n;
+    return n;
+}
+
+} // namespace destruct

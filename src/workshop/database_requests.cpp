@@ -1,0 +1,161 @@
+// DatabaseManager's request routines and the frame every request runs in.
+#include "platform/core/log.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/option_selector.h"
+#include "workshop/database_manager.h"
+#include "workshop/workshop_endpoint.h"
+
+namespace destruct {
+
+/// Input blocked and service controls hidden for the request's life. Also undone when the routine is
+/// abandoned (the map flow stops the client's routines when a map is played), so a stopped request
+/// never leaves the screen blocked.
+struct DatabaseManager::Frame {
+    DatabaseManager& dm;
+    bool block, hideServices;
+    bool servicesBack = false;
+
+    Frame(DatabaseManager& d, bool blockInput, bool hide) : dm(d), block(blockInput), hideServices(hide) {
+        if (block && dm.blockScreen) dm.blockScreen->setActive(true);
+        if (hideServices) dm.HideServs(false);
+    }
+    void restoreServices() {
+        if (hideServices && !servicesBack) dm.HideServs(true);
+        servicesBack = true;
+    }
+    ~Frame() {
+        if (dm.destroying()) return;
+        restoreServices();
+        if (block && dm.blockScreen) dm.blockScreen->setActive(false);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+};
+
+std::shared_ptr<HttpRequest> DatabaseManager::post(const char* script, const FormFields& fields) {
+    HttpPost p{host + script, fields, WorkshopEndpoint::current().caFile};
+    return scene()->system<HttpClient>().post(p);
+}
+
+FormFields DatabaseManager::credentials() const {
+    return {{"Login", nickname}, {"Password", password}};
+}
+
+bool DatabaseManager::failed(const HttpRequest& r, Line line) {
+    if (r.outcome() == HttpOutcome::Ok) return false;
+    log::error(r.error());
+    const bool network = r.outcome() == HttpOutcome::NetworkError;
+    const std::string head = network ? "Network ERROR" : "Server ERROR";
+    if (line == Line::Account) LogerMssg(head, true, true);
+    if (line == Line::Status) ThrowMessage(head + ":" + r.error(), true, true, 3);
+    return true;
+}
+
+Routine DatabaseManager::Registration() {
+    Frame frame(*this, true, true);
+    auto r = post(kUserStart, {{"Login", nickname}, {"Password", password}, {"Registrate", "true"}});
+    LogerMssg("Processing...", false, false);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Account)) onRegisterReply(r->body());
+}
+
+Routine DatabaseManager::Login(bool delay) {
+    if (delay) co_await waitRealSeconds(2);
+    Frame frame(*this, true, true);
+    auto r =
+        post(kUserStart,
+             {{"Login", nickname}, {"Password", password}, {"Registrate", "false"}, {"Device", "Android"}});
+    LogerMssg("Processing...", false, false);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Account)) onLoginReply(r->body(), delay);
+}
+
+Routine DatabaseManager::GetMap(int slot) {
+    Frame frame(*this, true, true);
+    FormFields f = credentials();
+    f.insert(f.end(), {{"Asker", "getusersmap"}, {"Slot", std::to_string(slot)}});
+    auto r = post(kUserController, f);
+    ThrowMessage("Processing...", false, false, 3);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Status)) onLoadSlotReply(r->body());
+}
+
+Routine DatabaseManager::Sender(std::string tosend, int slot, bool reset) {
+    Frame frame(*this, true, true);
+    FormFields f = credentials();
+    f.insert(f.end(), {{"Asker", "setusersmap"},
+                       {"Map", tosend},
+                       {"Slot", std::to_string(slot)},
+                       {"Reset", reset ? "1" : "0"}});
+    auto r = post(kUserController, f);
+    ThrowMessage("Processing...", false, false, 3);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Status)) onUploadReply(r->body(), tosend.empty());
+}
+
+Routine DatabaseManager::SetMapAvailability(int slot, int availability) {
+    Frame frame(*this, true, true);
+    FormFields f = credentials();
+    f.insert(f.end(), {{"Asker", "setusersmapavailability"},
+                       {"Availability", std::to_string(availability)},
+                       {"Slot", std::to_string(slot)}});
+    auto r = post(kUserController, f);
+    ThrowMessage("Processing...", false, false, 3);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Status)) onAvailabilityReply(r->body());
+}
+
+Routine DatabaseManager::GetMapsAmount() {
+    // Runs silently at every scene start; it gives the service controls back at its end like the others.
+    Frame frame(*this, true, true);
+    auto r = post(kUserController, {{"Asker", "getusersamount"}});
+    co_await waitFor(r->completion());
+    if (!failed(*r, Line::None)) onCountReply(r->body());
+}
+
+Routine DatabaseManager::RandomMap(int slot) {
+    Frame frame(*this, true, true);
+    const int filter = filterParams ? filterParams->index() : 0;
+    const std::string params = std::to_string(filter) + "/" + (filter == 2 ? "1" : "0");
+    auto r = post(kUserController, {{"Asker", "getrandommap3"},
+                                    {"ID", std::to_string(userID)},
+                                    {"Slot", std::to_string(slot)},
+                                    {"Params", params}});
+    ThrowMessage("Processing...", false, false, 3);
+    co_await waitFor(r->completion());
+    frame.restoreServices();
+    if (!failed(*r, Line::Status)) onRandomMapReply(r->body());
+}
+
+Routine DatabaseManager::RateMapServer(int val) {
+    FormFields f = credentials();
+    f.insert(f.end(), {{"Asker", "ratemap"}, {"Slot", std::to_string(val)}, {"Map", mapownerdata}});
+    auto r = post(kUserController, f);
+    LogerMssg("Processing...", false, false);
+    co_await waitFor(r->completion());
+    if (!failed(*r, Line::Account)) onVoteReply(r->body());
+}
+
+void DatabaseManager::SendMap(const std::string& map, int slot, bool reset) {
+    startRoutine(Sender(map, slot, reset));
+}
+void DatabaseManager::LoadMapString(int slot) {
+    startRoutine(GetMap(slot));
+}
+void DatabaseManager::SetMapAvailable(int slot, int availability) {
+    startRoutine(SetMapAvailability(slot, availability));
+}
+void DatabaseManager::GetMapsAvailable() {
+    startRoutine(GetMapsAmount());
+}
+void DatabaseManager::GetRandomMap(int startFrom) {
+    startRoutine(RandomMap(startFrom));
+}
+
+} // namespace destruct

@@ -1,0 +1,42 @@
+// What the workshop client's replies ask of the map flow (community maps) and of the level editor.
+#pragma once
+
+#include "maps/map_links.h"
+
+#include <string>
+
+namespace destruct {
+
+/// The map flow's side of community maps; `Mapper` registers itself.
+class WorkshopMapFlow {
+  public:
+    virtual ~WorkshopMapFlow() = default;
+    /// The server holds `val` community maps.
+    virtual void MaxRandomValue(int val) = 0;
+    /// A community map arrived: its text and its owner's name (may be empty).
+    virtual void LoadedMap(const std::string& mapString, const std::string& ownerName) = 0;
+    /// A random-map reply carried no usable map.
+    virtual void NoMapsAvailable() = 0;
+
+    static inline MapLink<WorkshopMapFlow> link;
+};
+
+/// The level editor's workshop panel; the editor registers itself when it joins the scene.
+class WorkshopEditor {
+  public:
+    virtual ~WorkshopEditor() = default;
+    /// A workshop slot came back: its map text and its rating text (a number or "-").
+    virtual void LoadMapWorkshopString(const std::string& str, const std::string& ratingstr) = 0;
+    /// The account's availability list: one entry a slot, separated by "|", "1" public.
+    virtual void SetAvailabiliteis(const std::string& avs) = 0;
+    /// An upload was accepted.
+    virtual void UpdateMatchRate() = 0;
+    /// Opens the workshop panel (after a manual login).
+    virtual void Workshop() = 0;
+    /// Uploads the shown slot (after the first login of a new account).
+    virtual void UploadMapWorkshop(bool fromPanel) = 0;
+
+    static inline MapLink<WorkshopEditor> link;
+};
+
+} // namespace destruct

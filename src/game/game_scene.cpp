@@ -24,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "settings/scenesettings.h"
+#include "ui/screen_guard.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -91,6 +92,15 @@ void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
     mapper.previewCam = preview;
 }
 
+/// The weapon menu, the map viewer and the pause menu each own the window while open.
+void guardScreens(Scene& scene, Entity* canvas) {
+    auto* guard = canvas->add<ScreenGuard>();
+    for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu"})
+        if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
+    for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls"})
+        if (Entity* e = scene.findByPath(path)) guard->under.emplace_back(e);
+}
+
 } // namespace
 
 void buildGameScene(Scene& scene) {
@@ -116,6 +126,7 @@ void buildGameScene(Scene& scene) {
     buildHud(scene, canvas, rig);
     buildPauseMenu(scene, canvas, rig);
     bindDesktopKeys(scene, rig);
+    guardScreens(scene, canvas);
     scene.endBuild();
 }
 

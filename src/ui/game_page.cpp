@@ -1,4 +1,5 @@
 // The game-settings page: three columns of switches, choices and sliders, each bound to its handler.
+#include "controls/touch_layout.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -78,6 +79,9 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     hudSwitch(c, "BodiesSwitch", "Body count", [](Scene& s, bool on) {
         for (StatBar* bar : s.findAll<StatBar>(true))
             bar->ResetRB(on);
+    });
+    hudSwitch(c, "TouchControls", "Touch controls", [](Scene&, bool on) {
+        if (TouchLayout* layout = TouchLayout::TL.get()) layout->SetTouchControls(on);
     });
     OptionSelector* stick = c.selector("StickMode", "Move stick", {"Fixed", "Floating", "Dynamic"});
     bind(stick->onValueChanged, m, &PauseMenu::SetJostType);

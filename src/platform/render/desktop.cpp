@@ -1,6 +1,7 @@
 // The desktop front end: event pump, drawing order, presenting and frame pacing.
 #include "platform/render/desktop.h"
 
+#include "platform/input/input.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/desktop_input.h"
 #include "platform/render/imgui_layer.h"
@@ -108,6 +109,8 @@ bool Desktop::pollEvents() {
     }
     Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     QualitySettings::setDisplayRefreshRate(window_->refreshRate());
+    // Touch screens can be plugged in while the game runs.
+    Input::setTouchDevices(SDL_GetNumTouchDevices());
     if (director_.scene()) o.input.applyAxes(*director_.scene());
     return open;
 }

@@ -3,6 +3,7 @@
 
 #include "maps/map_instance.h"
 #include "maps/map_links.h"
+#include "maps/start_view.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/material_library.h"
@@ -29,7 +30,6 @@ constexpr double kFirstBuildDelay = 0.5;      // real seconds from the start ste
 constexpr double kQualityRestoreDelay = 0.75; // real seconds the build quality is held after play resumes
 constexpr float kBuildQuality = 1;
 constexpr float kStoredQualityDefault = 0.8f;
-constexpr float kStepBack = 10; // metres the rig steps back from its start pose when play begins
 constexpr size_t kCommunityTextMin = 6;
 
 void setPhysics(float quality) {
@@ -125,8 +125,6 @@ void Mapper::start() {
     Transform& rig = transform();
     stpos = rig.position();
     strot = rig.rotation();
-    // The step is taken in the rig's own axes: its rotation applied to -10 times its forward direction.
-    rig.setPosition(stpos + strot * (rig.forward() * -kStepBack));
     firstBuildAt_ = clock().realtimeSinceStartup + kFirstBuildDelay;
     starter_ = startRoutine(Starter());
     if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
@@ -143,6 +141,7 @@ Routine Mapper::firstBuild(double delay) {
     co_await waitRealSeconds(delay);
     setPhysics(kBuildQuality);
     GoScene(false);
+    if (Entity* map = cmap.get()) placeAtStartView(entity(), *map);
     startRoutine(PhysicsLower());
 }
 
@@ -248,6 +247,8 @@ void Mapper::Play() {
     stopLinkedRoutines();
     inuse = false;
     playTer = lastTer;
+    // A map chosen in the viewer starts from its own view; the kept map from where the player left it.
+    bool chosen = bool(cmap);
     MapFlowHud* hud = MapFlowHud::link.get();
     if (!(hud && hud->isPaused()))
         if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
@@ -264,7 +265,8 @@ void Mapper::Play() {
     show(playercontrols, true);
     show(previewCam, false);
     show(MapUI, false);
-    transform().setPositionAndRotation(pauspos, pausrot);
+    if (!chosen || !cmap || !placeAtStartView(entity(), *cmap))
+        transform().setPositionAndRotation(pauspos, pausrot);
     startRoutine(PhysicsLower());
 }
 
@@ -321,6 +323,7 @@ Routine Mapper::RestartRoutine() {
         destroyRef(*s, lastmap);
         lastmap = cmap;
     }
+    if (Entity* map = cmap.get()) placeAtStartView(entity(), *map);
     startRoutine(PhysicsLower());
 }
 

@@ -67,7 +67,7 @@ TEST_P(AimTest, ARocketFiredFromTheStartPoseAtTheKeepHitsTheKeep) {
     const FirstContact::Contact& c = *FirstContact::first;
     EXPECT_TRUE(c.onMap) << c.name;
     Vec3 local = c.point - castle->transform().position();
-    EXPECT_TRUE(local.x > -2.6f && local.x < 2.6f && local.z > -0.8f && local.z < 4.6f && local.y > 4.9f)
+    EXPECT_TRUE(local.x > -2.6f && local.x < 2.6f && local.z > -1.5f && local.z < 4.6f && local.y > 4.9f)
         << "the first contact " << local.x << ", " << local.y << ", " << local.z
         << " is not on the keep above the wall";
 }

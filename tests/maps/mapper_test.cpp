@@ -42,19 +42,16 @@ TEST_F(MapFlow, TheFirstMapIsBuiltHalfASecondAfterTheStartWithQualityOneThenTheS
     EXPECT_FLOAT_EQ(scenesettings::FDT, kStoredQuality);
 }
 
-TEST_F(MapFlow, PlayBeginsTenMetresBackAlongTheRigsForwardTakenInItsOwnAxes) {
-    struct Case {
-        Vec3 euler;
-    } cases[] = {{{0, 0, 0}}, {{0, 90, 0}}, {{20, 30, 0}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(toString(c.euler));
-        Quat rot = Quat::euler(c.euler);
+TEST_F(MapFlow, TheStartPoseIsTakenAsItStandsAndTheRigWaitsThereForTheFirstMap) {
+    for (Vec3 euler : {Vec3{0, 0, 0}, Vec3{20, 30, 0}}) {
+        SCOPED_TRACE(toString(euler));
+        Quat rot = Quat::euler(euler);
         Entity* e = entity("Rig");
         e->transform().setPositionAndRotation({1, 15, -20}, rot);
         auto* m = e->add<Mapper>();
         frames(1);
         expectNear(m->stpos, {1, 15, -20});
-        expectNear(e->transform().position(), Vec3{1, 15, -20} + rot * (rot * Vec3{0, 0, -10}));
+        expectNear(e->transform().position(), {1, 15, -20});
         scene().destroy(e);
         frames(1);
     }

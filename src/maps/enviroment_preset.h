@@ -11,10 +11,12 @@ namespace destruct {
 struct EnviromentPreset {
     std::string skyBox;        ///< name of a sky material
     Ref<Entity> terrainObject; ///< the terrain entity (tagged "Finish"), active only while shown
+    std::string name;          ///< what the player reads, "Meadow"
 
     void visitFields(FieldVisitor& v) {
         v.field("skyBox", skyBox);
         v.field("terrainObject", terrainObject);
+        v.field("name", name);
     }
 };
 

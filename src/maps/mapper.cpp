@@ -192,6 +192,7 @@ void Mapper::MapViewer() {
     bool reopened = inuse;
     setPhysics(kBuildQuality);
     show(backBut, true);
+    labelBack();
     if (TerrainController* t = tc.get()) t->StartHeights();
     inuse = true;
     if (SLite* gun = SLite::SL.get()) gun->ClearAll();
@@ -265,14 +266,30 @@ void Mapper::Play() {
     show(playercontrols, true);
     show(previewCam, false);
     show(MapUI, false);
+    showLauncher(true);
     if (!chosen || !cmap || !placeAtStartView(entity(), *cmap))
         transform().setPositionAndRotation(pauspos, pausrot);
     startRoutine(PhysicsLower());
 }
 
+void Mapper::showLauncher(bool on) {
+    // The viewer shows the map alone: no launcher hanging in its view.
+    if (SLite* gun = SLite::SL.get()) gun->entity().setActive(on);
+}
+
+void Mapper::labelBack() {
+    // Back returns to the map in play in its own environment; the button says so when another is shown.
+    Text* t = backBut ? backBut->getInChildren<Text>(true) : nullptr;
+    if (!t) return;
+    bool same = lastTer == playTer || playTer < 0 || playTer >= static_cast<int>(enviroments.size());
+    const std::string& name = same ? std::string() : enviroments[static_cast<size_t>(playTer)].name;
+    t->text = same || name.empty() ? "Back" : "Back to " + name;
+}
+
 void Mapper::Back() {
     Scene* s = scene();
     if (!s) return;
+    if (lastTer != playTer) SetTerrainTo(playTer);
     if (TerrainController* t = tc.get()) t->LastHeights();
     destroyRef(*s, cmap);
     if (MapFlowEditor* editor = MapFlowEditor::link.get()) editor->Clear();
@@ -351,12 +368,13 @@ void Mapper::SetTerrainTo(int ternum) {
         s->system<RenderWorld>().settings.skybox = sky;
     }
     lastTer = ternum;
-    show(backBut, ternum == playTer);
+    labelBack();
     Entity* ground = env.terrainObject.get();
     tc = ground ? ground->get<TerrainController>() : nullptr;
 }
 
 void Mapper::Deactivate(bool deact) {
+    showLauncher(!deact);
     show(menubat, !deact);
     show(guncontrols, !deact);
     show(playercontrols, !deact);

@@ -32,7 +32,7 @@ class Mapper : public Component {
     Ref<Entity> playercontrols;
     Ref<Entity> MapUI; ///< the viewer's interface
     Ref<Entity> previewCam;
-    Ref<Entity> backBut; ///< the viewer's back button
+    Ref<Entity> backBut; ///< the viewer's back button; names the environment it returns to when another shows
     std::vector<MapPackSO> mappacks;
     Ref<Text> mapT; ///< "map number/maps in pack"
     Vec3 stpos;     ///< the rig's start pose, taken in the start step
@@ -99,6 +99,8 @@ class Mapper : public Component {
 
   private:
     void showMapNumber();
+    void labelBack();
+    void showLauncher(bool on);
     /// The Starter's build after `delay` real seconds.
     Routine firstBuild(double delay);
     double firstBuildAt_ = 0; ///< real time at which the first map is built

@@ -111,15 +111,19 @@ TEST_F(GameScene, TheFirstMapIsBuiltAtTheSiteAndTheViewerWorksThroughItsButtons)
     EXPECT_EQ(mapper().mapT->text, "2/" + std::to_string(mapper().mappacks[0].maps.size()));
     frames(1);
     EXPECT_EQ(scene().findByPath("Canvas/MapViewer/MapName/Label")->get<Text>()->text, "Brick Wall");
+    EXPECT_FALSE(SLite::SL->entity().activeInHierarchy()) << "the viewer shows no launcher";
+    EXPECT_FALSE(scene().findByPath("Canvas/Hud/Crosshair")->activeInHierarchy());
     ASSERT_TRUE(mapper().terrainTypeDD->select(4));
     EXPECT_TRUE(mapper().enviroments[4].terrainObject->activeInHierarchy());
-    EXPECT_FALSE(mapper().backBut->activeSelf());
+    EXPECT_TRUE(mapper().backBut->activeSelf());
+    EXPECT_EQ(mapper().backBut->getInChildren<Text>()->text, "Back to " + mapper().enviroments[0].name);
     press("Canvas/MapViewer/Packs/Pack1");
     press("Canvas/MapViewer/Play");
     EXPECT_FALSE(mapper().inuse);
     EXPECT_EQ(mapper().cmap->name(), "Watchtower");
     EXPECT_EQ(mapper().getCurrentTerrainID(), 4);
     EXPECT_TRUE(mapper().menubat->activeInHierarchy());
+    EXPECT_TRUE(SLite::SL->entity().activeInHierarchy());
 }
 
 std::string readFile(const std::string& path) {

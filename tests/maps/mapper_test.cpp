@@ -154,13 +154,13 @@ TEST_F(MapFlow, PagingWrapsBothWaysAndPacksStartAtTheirFirstMap) {
     EXPECT_TRUE(mapUI->activeSelf());
 }
 
-TEST_F(MapFlow, TheBackButtonShowsOnlyWithTheKeptMapsEnvironment) {
+TEST_F(MapFlow, TheBackButtonStaysAndNamesTheKeptMapsEnvironmentWhenAnotherShows) {
     build();
     startPlaying();
     mapper().MapViewer();
     auto& sky = scene().system<RenderWorld>().settings.skybox;
     mapper().SetTerrainTo(1);
-    EXPECT_FALSE(backBut->activeSelf());
+    EXPECT_TRUE(backBut->activeSelf());
     EXPECT_FALSE(groundA->activeSelf());
     EXPECT_TRUE(groundB->activeInHierarchy());
     EXPECT_EQ(sky, MaterialLibrary::global().find("Sky Dusk"));
@@ -171,6 +171,11 @@ TEST_F(MapFlow, TheBackButtonShowsOnlyWithTheKeptMapsEnvironment) {
     EXPECT_TRUE(backBut->activeSelf());
     EXPECT_EQ(sky, MaterialLibrary::global().find("Sky Day"));
     EXPECT_EQ(mapper().tc.get(), groundA->get<TerrainController>());
+    mapper().SetTerrainTo(1);
+    mapper().Back();
+    EXPECT_TRUE(groundA->activeInHierarchy()) << "Back brings the kept map's environment back with it";
+    EXPECT_EQ(mapper().getCurrentTerrainID(), 0);
+    mapper().MapViewer();
 
     mapper().SetTerrainTo(1);
     mapper().Play();

@@ -57,7 +57,7 @@ void buildEnvironments(Scene& scene, Mapper& mapper, std::vector<std::string>& n
     for (size_t i = 0; i < list.size(); ++i) {
         Entity* ground = placeTemplate(scene, list[i].terrain);
         if (ground) ground->setActive(i == 0);
-        mapper.enviroments.push_back({list[i].skyBox, Ref<Entity>(ground), list[i].name});
+        mapper.enviroments.push_back({list[i].skyBox, Ref<Entity>(ground), list[i].name, list[i].gravity});
         names.push_back(list[i].name);
     }
     if (!list.empty())

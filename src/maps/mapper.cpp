@@ -25,6 +25,7 @@ namespace destruct {
 DESTRUCT_REGISTER_COMPONENT(Mapper);
 
 namespace {
+constexpr float kEarthGravity = 9.81f; // m/s^2 where neither the map nor its environment says
 
 constexpr double kFirstBuildDelay = 0.5;      // real seconds from the start step to the first map
 constexpr double kQualityRestoreDelay = 0.75; // real seconds the build quality is held after play resumes
@@ -141,6 +142,7 @@ Routine Mapper::firstBuild(double delay) {
     co_await waitRealSeconds(delay);
     setPhysics(kBuildQuality);
     GoScene(false);
+    applyGravity();
     if (Entity* map = cmap.get()) placeAtStartView(entity(), *map);
     startRoutine(PhysicsLower());
 }
@@ -250,6 +252,7 @@ void Mapper::Play() {
     playTer = lastTer;
     // A map chosen in the viewer starts from its own view; the kept map from where the player left it.
     bool chosen = bool(cmap);
+    applyGravity();
     MapFlowHud* hud = MapFlowHud::link.get();
     if (!(hud && hud->isPaused()))
         if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
@@ -270,6 +273,20 @@ void Mapper::Play() {
     if (!chosen || !cmap || !placeAtStartView(entity(), *cmap))
         transform().setPositionAndRotation(pauspos, pausrot);
     startRoutine(PhysicsLower());
+}
+
+void Mapper::applyGravity() {
+    Scene* s = scene();
+    MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get();
+    if (!s || (pm && pm->gravityByHand())) return;
+    // A map's own gravity (GoScene set it) comes before its environment's, which comes before Earth's.
+    Entity* map = cmap ? cmap.get() : lastmap.get();
+    if (MapInstance* info = map ? map->get<MapInstance>() : nullptr; info && info->gravity >= 0) return;
+    float g = kEarthGravity;
+    if (playTer >= 0 && playTer < static_cast<int>(enviroments.size()) &&
+        enviroments[static_cast<size_t>(playTer)].gravity >= 0)
+        g = enviroments[static_cast<size_t>(playTer)].gravity;
+    setMapGravity(*s, std::sqrt(g));
 }
 
 void Mapper::showLauncher(bool on) {

@@ -101,6 +101,9 @@ class Mapper : public Component {
     void showMapNumber();
     void labelBack();
     void showLauncher(bool on);
+    /// The gravity of the map in play: the player's own if set by hand, else the map's, the environment's,
+    /// or Earth's.
+    void applyGravity();
     /// The Starter's build after `delay` real seconds.
     Routine firstBuild(double delay);
     double firstBuildAt_ = 0; ///< real time at which the first map is built

@@ -9,8 +9,11 @@
 #include "ui/fps_shower.h"
 #include "ui/hud_controller.h"
 #include "ui/menu_pages.h"
+#include "ui/slider_readout.h"
 #include "ui/stat_bar.h"
 #include "ui/widget_builder.h"
+
+#include <functional>
 
 namespace destruct::ui {
 
@@ -95,6 +98,14 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     moon->onClick.addListener(m, [pm] { pm->DefaultGravity(false); });
 }
 
+/// Shows what a slider's value means beside it.
+void explain(Slider* s, std::function<std::string(float)> meaning) {
+    Entity* value = nullptr;
+    for (Entity* e = s ? &s->entity() : nullptr; e && !value; e = e->transform().parent())
+        value = findNamed(e, "Value");
+    if (auto* readout = value ? value->get<SliderReadout>() : nullptr) readout->meaning = std::move(meaning);
+}
+
 void buildSliderColumn(Column& c, PauseMenu& m) {
     c.heading("Simulation");
     m.GSsld = valueSlider(c, "GameSpeed", "Game speed", 0.05f, 1.5f, false, m, &PauseMenu::GameSpeed);
@@ -103,7 +114,10 @@ void buildSliderColumn(Column& c, PauseMenu& m) {
     m.debsLvlSlid =
         valueSlider(c, "DebrisDetail", "Debris detail", -1, 5, true, m, &PauseMenu::DebriesAmount);
     m.debsLimSld = valueSlider(c, "DebrisLimit", "Debris limit", 0, 10000, true, m, &PauseMenu::DebrisLimit);
-    m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::SliderGravity);
+    m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::HandGravity);
+    // Both sliders hold square roots: beside each, what it gives.
+    explain(m.GSsld.get(), [](float v) { return SliderReadout::rateText(v * v); });
+    explain(m.GravitySld.get(), [](float v) { return SliderReadout::format(v * v, 1) + " m/s^2"; });
     m.ScatSld = valueSlider(c, "Scatter", "Scatter", 0, 50, false, m, &PauseMenu::Scatter);
     m.SensSld = valueSlider(c, "Sensitivity", "Look sensitivity", 0.1f, 5, false, m, &PauseMenu::Sensetivity);
     m.FOVsld = valueSlider(c, "FieldOfView", "Field of view", 30, 110, true, m, &PauseMenu::FOV);

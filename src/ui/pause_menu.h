@@ -106,6 +106,8 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     void Sensetivity(float speed);
     void Scatter(float newscat);
     void SliderGravity(float frc);
+    /// The gravity slider moved by the player: as SliderGravity, and the choice then holds.
+    void HandGravity(float frc);
     void SetGravity(float frc) override;
     void DefaultGravity(bool Earthed);
     void SetJostType(int tp);
@@ -129,8 +131,10 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     // What the map flow reads.
     float chosenGameSpeed() const override { return gams; }
     bool editorActive() const override { return bld; }
+    bool gravityByHand() const override { return gravityByHand_; }
 
   private:
+    bool gravityByHand_ = false;
     void restoreSwitches();
     Camera* playerCamera() const;
     void hidePages();

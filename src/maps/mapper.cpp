@@ -277,8 +277,11 @@ void Mapper::Play() {
 
 void Mapper::applyGravity() {
     Scene* s = scene();
+    // Only a change of environment brings its gravity; within one, a map keeps the gravity before it.
+    if (!s || playTer == gravityTer_) return;
+    gravityTer_ = playTer;
     MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get();
-    if (!s || (pm && pm->gravityByHand())) return;
+    if (pm && pm->gravityByHand()) return;
     // A map's own gravity (GoScene set it) comes before its environment's, which comes before Earth's.
     Entity* map = cmap ? cmap.get() : lastmap.get();
     if (MapInstance* info = map ? map->get<MapInstance>() : nullptr; info && info->gravity >= 0) return;

@@ -101,9 +101,10 @@ class Mapper : public Component {
     void showMapNumber();
     void labelBack();
     void showLauncher(bool on);
-    /// The gravity of the map in play: the player's own if set by hand, else the map's, the environment's,
-    /// or Earth's.
+    /// On a change of environment: the player's own gravity if set by hand, else the map's, the
+    /// environment's, or Earth's.
     void applyGravity();
+    int gravityTer_ = -1; ///< the environment whose gravity was last applied
     /// The Starter's build after `delay` real seconds.
     Routine firstBuild(double delay);
     double firstBuildAt_ = 0; ///< real time at which the first map is built

@@ -99,11 +99,14 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
 }
 
 /// Shows what a slider's value means beside it.
-void explain(Slider* s, std::function<std::string(float)> meaning) {
+void explain(Slider* s, std::function<std::string(float)> meaning, bool alone = false) {
     Entity* value = nullptr;
     for (Entity* e = s ? &s->entity() : nullptr; e && !value; e = e->transform().parent())
         value = findNamed(e, "Value");
-    if (auto* readout = value ? value->get<SliderReadout>() : nullptr) readout->meaning = std::move(meaning);
+    if (auto* readout = value ? value->get<SliderReadout>() : nullptr) {
+        readout->meaning = std::move(meaning);
+        readout->meaningOnly = alone;
+    }
 }
 
 void buildSliderColumn(Column& c, PauseMenu& m) {
@@ -115,9 +118,11 @@ void buildSliderColumn(Column& c, PauseMenu& m) {
         valueSlider(c, "DebrisDetail", "Debris detail", -1, 5, true, m, &PauseMenu::DebriesAmount);
     m.debsLimSld = valueSlider(c, "DebrisLimit", "Debris limit", 0, 10000, true, m, &PauseMenu::DebrisLimit);
     m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::HandGravity);
-    // Both sliders hold square roots: beside each, what it gives.
+    // Both sliders hold square roots: beside the speed's, the rate it gives; the gravity's reads as the
+    // strength itself, as the square root means nothing to a player.
     explain(m.GSsld.get(), [](float v) { return SliderReadout::rateText(v * v); });
-    explain(m.GravitySld.get(), [](float v) { return SliderReadout::format(v * v, 1) + " m/s^2"; });
+    explain(
+        m.GravitySld.get(), [](float v) { return SliderReadout::format(v * v, 1) + " m/s^2"; }, true);
     m.ScatSld = valueSlider(c, "Scatter", "Scatter", 0, 50, false, m, &PauseMenu::Scatter);
     m.SensSld = valueSlider(c, "Sensitivity", "Look sensitivity", 0.1f, 5, false, m, &PauseMenu::Sensetivity);
     m.FOVsld = valueSlider(c, "FieldOfView", "Field of view", 30, 110, true, m, &PauseMenu::FOV);

@@ -22,6 +22,10 @@ void SliderReadout::visitFields(FieldVisitor& v) {
 void SliderReadout::lateUpdate() {
     Text* t = entity().get<Text>();
     if (!t || !slider) return;
+    if (meaning && meaningOnly) {
+        t->text = meaning(slider->value());
+        return;
+    }
     t->text = format(slider->value(), decimals);
     if (meaning) t->text += "  " + meaning(slider->value());
 }

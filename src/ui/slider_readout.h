@@ -18,6 +18,7 @@ class SliderReadout : public Component {
     int decimals = 2;
     /// What the value means, shown after it ("1/16" for a game speed); empty shows the value alone.
     std::function<std::string(float)> meaning;
+    bool meaningOnly = false; ///< show the meaning in place of the value
 
     void visitFields(FieldVisitor& v) override;
     void start() override { lateUpdate(); }

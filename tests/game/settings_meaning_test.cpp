@@ -42,7 +42,7 @@ TEST_F(SettingsMeaning, SpeedAndGravityShowWhatTheyGiveAndTheMoonBringsItsGravit
     slider("GameSpeed").setValueWithoutNotify(0.25f);
     EXPECT_EQ(readout("GameSpeed"), "0.25  1/16");
     slider("Gravity").setValueWithoutNotify(2);
-    EXPECT_EQ(readout("Gravity"), "2  4 m/s^2");
+    EXPECT_EQ(readout("Gravity"), "4 m/s^2");
 
     int moon = -1;
     for (size_t i = 0; i < Mapper::M->enviroments.size(); ++i)

@@ -1,6 +1,7 @@
 // The desktop's keys and clicks bound to the game: what each key does on each screen.
 #include "game/desktop_keys_ui.h"
 
+#include "builder/builder.h"
 #include "controls/desktop_controls.h"
 #include "controls/player_controller.h"
 #include "controls/touch_layout.h"
@@ -25,12 +26,18 @@ bool mapViewerOpen() {
     return Mapper::M && Mapper::M->inuse;
 }
 
+/// The level editor's build mode has keys and clicks of its own (place, delete, turn with R).
+bool editing() {
+    return Builder::B && Builder::B->enabled();
+}
+
 void fire() {
-    if (weaponMenuOpen() || mapViewerOpen()) return;
+    if (weaponMenuOpen() || mapViewerOpen() || editing()) return;
     if (SLite* sl = SLite::SL.get()) sl->Shoot();
 }
 
 void key(const std::string& name) {
+    if (editing()) return;
     Weaponer* w = Weaponer::W.get();
     Mapper* m = Mapper::M.get();
     if (name == "tab" && w && !mapViewerOpen()) {

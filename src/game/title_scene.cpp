@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/language_manager.h"
 
 namespace destruct {
 namespace {
@@ -23,6 +24,7 @@ Entity* widget(Scene& scene, const char* name, Entity* parent, Vec2 position, Ve
 void buildTitle(Scene& scene) {
     Entity* camera = scene.createEntity("Main Camera");
     camera->setTag("MainCamera");
+    scene.createEntity("Languages")->add<LanguageManager>();
 
     Entity* canvas = scene.createEntity("Canvas");
     canvas->add<Canvas>();

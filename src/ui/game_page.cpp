@@ -9,8 +9,10 @@
 #include "settings/stored_settings.h"
 #include "ui/fps_shower.h"
 #include "ui/hud_controller.h"
+#include "ui/language_selector.h"
 #include "ui/menu_pages.h"
 #include "ui/stat_bar.h"
+#include "ui/translations.h"
 #include "ui/widget_builder.h"
 
 namespace destruct::ui {
@@ -96,6 +98,9 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Fire", "Plasma"});
     bind(pack->onValueChanged, m, &PauseMenu::SetExplosionPack);
     m.explPackSel.reset(pack);
+    OptionSelector* language =
+        c.selector("Language", "Language", {kLanguageOwnNames.begin(), kLanguageOwnNames.end()});
+    language->entity().add<LanguageSelector>();
     auto [earth, moon] = c.buttons("GravityPreset", "Gravity", "Earth", "Moon");
     Ref<PauseMenu> pm(&m);
     earth->onClick.addListener(m, [pm] { pm->DefaultGravity(true); });

@@ -24,9 +24,8 @@ namespace {
 std::vector<std::string> translated(const std::vector<std::string>& english, int lang) {
     std::vector<std::string> out;
     for (const std::string& e : english) {
-        const std::vector<std::string>* row =
-            Translations::global().needs(e) ? Translations::global().find(e) : nullptr;
-        out.push_back(row && !(*row)[size_t(lang)].empty() ? (*row)[size_t(lang)] : e);
+        std::vector<std::string> row = Translations::global().entriesFor(e);
+        out.push_back(!row.empty() && !row[size_t(lang)].empty() ? row[size_t(lang)] : e);
     }
     return out;
 }
@@ -117,15 +116,14 @@ void LanguageManager::translateText(Text& t) {
     // A designer's own translations, and what this manager put there itself, stay as they are.
     bool settled = tl && (!tl->managed() || tl->shownText(langNum) == t.text);
     if (!settled) {
-        const std::vector<std::string>* row =
-            Translations::global().needs(t.text) ? Translations::global().find(t.text) : nullptr;
-        if (row && !tl) {
+        std::vector<std::string> row = Translations::global().entriesFor(t.text);
+        if (!row.empty() && !tl) {
             tl = t.entity().add<TextLanguage>();
             tl->markManaged();
             tl->myTxt.reset(&t);
         }
-        if (row) {
-            tl->LanguageText = *row;
+        if (!row.empty()) {
+            tl->LanguageText = std::move(row);
             AddText(tl);
             tl->ChangeLanguage(langNum);
         } else if (tl) {

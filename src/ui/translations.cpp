@@ -92,6 +92,20 @@ const std::vector<std::string>* Translations::find(const std::string& english) c
     return it == table_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Translations::entriesFor(const std::string& text) const {
+    if (!needs(text)) return {};
+    if (const auto* row = find(text)) return *row;
+    for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        const auto* row = find(text.substr(0, colon + 1));
+        if (!row) continue;
+        std::vector<std::string> out = *row;
+        for (auto& s : out)
+            if (!s.empty()) s += text.substr(colon + 1);
+        return out;
+    }
+    return {};
+}
+
 std::vector<std::string> Translations::texts() const {
     std::vector<std::string> out;
     for (auto& [k, row] : table_)

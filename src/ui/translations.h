@@ -29,6 +29,9 @@ class Translations {
     std::vector<std::string> load(const std::string& langDir);
     /// The eight entries of an English text (entry 0 is the text itself), or null when it has none.
     const std::vector<std::string>* find(const std::string& english) const;
+    /// The eight strings a shown text takes: its own row, or for a message such as "Invalid word:xyz" the
+    /// row of its leading text ending in ':' with the rest kept. Empty when the table has neither.
+    std::vector<std::string> entriesFor(const std::string& text) const;
     /// Every English text of the table.
     std::vector<std::string> texts() const;
     /// Every character the table's texts use, as UTF-8 (the font atlas is built for these).

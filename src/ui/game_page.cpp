@@ -95,7 +95,7 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     OptionSelector* stick = c.selector("StickMode", "Move stick", {"Fixed", "Floating", "Dynamic"});
     bind(stick->onValueChanged, m, &PauseMenu::SetJostType);
     m.jostTypeSel.reset(stick);
-    OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Fire", "Plasma"});
+    OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Flames", "Plasma"});
     bind(pack->onValueChanged, m, &PauseMenu::SetExplosionPack);
     m.explPackSel.reset(pack);
     OptionSelector* language =

@@ -68,9 +68,11 @@ TEST(AssetCheck, AScreenTextWithoutATranslationIsNamedWithTheLanguage) {
     // Left out of every file (a text a screen gained): every language is named, with the widget.
     Check all = runChecker(assetsWithout("Quit the game?", {"ru", "de", "fr", "es", "pt", "ja", "zh"}));
     EXPECT_EQ(all.status, 1);
-    for (const char* language : {"Russian", "German", "French", "Spanish", "Portuguese", "Japanese", "Chinese"})
-        EXPECT_NE(all.output.find("QuitConfirm/Question/Label: \"Quit the game?\" has no " + std::string(language)),
-                  std::string::npos)
+    for (const char* language :
+         {"Russian", "German", "French", "Spanish", "Portuguese", "Japanese", "Chinese"})
+        EXPECT_NE(
+            all.output.find("QuitConfirm/Question/Label: \"Quit the game?\" has no " + std::string(language)),
+            std::string::npos)
             << all.output;
 }
 

@@ -42,7 +42,8 @@ bool isPointerEvent(const SDL_Event& e) {
 } // namespace
 
 struct Desktop::Overlays {
-    Overlays(Window& w, SceneDirector& d) : imgui(w), painter({imgui.regular(), imgui.bold()}), console(d) {}
+    Overlays(Window& w, SceneDirector& d, const std::string& glyphs)
+        : imgui(w, glyphs), painter({imgui.regular(), imgui.bold()}), console(d) {}
     ImGuiLayer imgui;
     WidgetPainter painter;
     ConsoleOverlay console;
@@ -67,7 +68,7 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
     if (!d->window_) return nullptr;
     d->renderer_ = Renderer::create(options.assetsDir + "/shaders", error);
     if (!d->renderer_) return nullptr;
-    d->overlays_ = std::make_unique<Overlays>(*d->window_, director);
+    d->overlays_ = std::make_unique<Overlays>(*d->window_, director, options.glyphText);
     QualitySettings::setDisplayRefreshRate(d->window_->refreshRate());
     Screen::setSize(d->window_->pixelWidth(), d->window_->pixelHeight());
     d->lastPresent_ = nowSeconds();

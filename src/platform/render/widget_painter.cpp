@@ -1,6 +1,8 @@
 // Walking the canvases in draw order, and the widget-owned share of mouse, touch and key input.
 #include "platform/render/widget_painter.h"
 
+#include "platform/render/text_audit.h"
+
 #include "platform/input/clipboard.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -42,6 +44,7 @@ InputField* focusedField(Scene& scene) {
 } // namespace
 
 void WidgetPainter::draw(Scene& scene, ImDrawList& dl, int height, double seconds) {
+    if (TextAudit* audit = TextAudit::active()) audit->texts.clear();
     openLists_.clear();
     std::vector<Canvas*> canvases;
     for (Canvas* c : scene.findAll<Canvas>())

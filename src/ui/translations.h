@@ -40,6 +40,10 @@ class Translations {
     /// a name kept as it is in every language (assets/lang/names.json). Numbers, counters and symbols
     /// ("17/250", "60", "<") read the same everywhere.
     bool needs(const std::string& text) const;
+    void clear() {
+        table_.clear();
+        names_.clear();
+    }
 
   private:
     std::unordered_map<std::string, std::vector<std::string>> table_;

@@ -13,6 +13,8 @@ class LanguageSelector : public Component {
     void awake() override;
     /// Shows the language in use without raising the change (it may change from the console).
     void update() override;
+    /// The page was shown: the selector shows the language at once.
+    void onEnable() override { update(); }
 };
 
 } // namespace destruct

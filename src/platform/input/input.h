@@ -42,6 +42,15 @@ class Input : public SceneSystem {
     const std::set<std::string>& keysHeld() const { return held_; }
     /// Wheel steps this frame; positive away from the player.
     float wheel() const { return wheel_; }
+    /// Key chords that went down this frame, lower case with modifiers first: "r", "ctrl+z", "ctrl+shift+z".
+    const std::vector<std::string>& keysDown() const { return chords_; }
+    /// Mouse clicks this frame (pressed and released without dragging): button 1 left, 3 right, at
+    /// screen pixels (origin bottom left).
+    struct Click {
+        int button;
+        Vec2 position;
+    };
+    const std::vector<Click>& clicks() const { return clicks_; }
 
     // Feeding, taken at the next frame's input phase.
     /// Positions in screen pixels (origin bottom left, y up).
@@ -54,6 +63,11 @@ class Input : public SceneSystem {
     void pushKey(const std::string& name, bool down);
     /// Adds wheel steps to the next frame.
     void pushWheel(float steps) { pendingWheel_ += steps; }
+    /// The back key was handled this frame: readers later in the frame no longer see it.
+    void consumeCancel() { cancelDown_ = false; }
+    /// A key chord as `keysDown()` reports it, for the next frame.
+    void pushChord(std::string chord) { pendingChords_.push_back(std::move(chord)); }
+    void pushClick(int button, Vec2 position) { pendingClicks_.push_back({button, position}); }
 
   private:
     struct Report {
@@ -74,6 +88,8 @@ class Input : public SceneSystem {
     std::set<std::string> pressed_, held_;
     std::vector<std::pair<std::string, bool>> pendingKeys_;
     float wheel_ = 0, pendingWheel_ = 0;
+    std::vector<std::string> chords_, pendingChords_;
+    std::vector<Click> clicks_, pendingClicks_;
 };
 
 } // namespace destruct

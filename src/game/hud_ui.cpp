@@ -14,6 +14,7 @@
 #include "ui/pausepress.h"
 #include "ui/stat_bar.h"
 #include "ui/widget_builder.h"
+#include "weapons/weaponer.h"
 
 namespace destruct {
 
@@ -129,6 +130,8 @@ Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
     hud->restartBut.reset(&restart->entity());
     hud->hudhide = {Ref<Entity>(&pause->entity()), hud->hudGS, Ref<Entity>(&stats->entity()), hud->crosshair,
                     hud->restartBut};
+    if (Mapper* m = playerRig->get<Mapper>()) hud->barhide.push_back(m->menubat);
+    if (Weaponer* w = playerRig->get<Weaponer>()) hud->barhide.push_back(w->menubat);
     // The two buttons that bring everything back stay, faded.
     hud->hudimg = {Ref<Image>(menuButton->get<Image>()), Ref<Image>(showAll->entity().get<Image>())};
     linkHudAndMenu(scene);

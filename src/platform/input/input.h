@@ -3,6 +3,7 @@
 
 #include "platform/input/touch.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/ui_event.h"
 
 #include <set>
 #include <string>
@@ -40,6 +41,19 @@ class Input : public SceneSystem {
     bool keyHeld(const std::string& name) const { return held_.count(name) != 0; }
     /// Every named key held down, in name order.
     const std::set<std::string>& keysHeld() const { return held_; }
+    /// The machine has a touch screen (the desktop reports its touch devices), or a finger was seen on this
+    /// scene's screen (a screen touch, or the console's `touch`).
+    bool touchScreen() const { return touchSeen_ || touchDevices_ > 0; }
+    /// The desktop's count of touch devices; 0 headless.
+    static void setTouchDevices(int count) { touchDevices_ = count; }
+    /// A finger (not the mouse) touched this scene's screen; the first time, `onTouchScreen` hears it at
+    /// once, before the touch reaches the widgets.
+    void noteTouchScreen() {
+        if (touchSeen_) return;
+        touchSeen_ = true;
+        onTouchScreen.invoke();
+    }
+    UiEvent<> onTouchScreen;
     /// Wheel steps this frame; positive away from the player.
     float wheel() const { return wheel_; }
     /// Key chords that went down this frame, lower case with modifiers first: "r", "ctrl+z", "ctrl+shift+z".
@@ -90,6 +104,8 @@ class Input : public SceneSystem {
     float wheel_ = 0, pendingWheel_ = 0;
     std::vector<std::string> chords_, pendingChords_;
     std::vector<Click> clicks_, pendingClicks_;
+    bool touchSeen_ = false;
+    static inline int touchDevices_ = 0;
 };
 
 } // namespace destruct

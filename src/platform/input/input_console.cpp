@@ -27,7 +27,9 @@ void cmdTouch(Console& con, const std::vector<std::string>& a, const std::string
     try {
         Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
         int id = a.size() == 4 ? detail::parseArg<int>(a[3]) : 0;
-        Input::of(con.scene()).pushTouch(action, p, id);
+        Input& in = Input::of(con.scene());
+        in.noteTouchScreen(); // a scripted finger stands for a touch screen
+        in.pushTouch(action, p, id);
     } catch (const ConsoleError& e) {
         con.error(std::string("touch: ") + e.what());
     }

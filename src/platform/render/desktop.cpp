@@ -1,12 +1,12 @@
 // The desktop front end: event pump, drawing order, presenting and frame pacing.
 #include "platform/render/desktop.h"
 
-#include "platform/render/sprite_cache.h"
-
+#include "platform/input/input.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/desktop_input.h"
 #include "platform/render/imgui_layer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/sprite_cache.h"
 #include "platform/render/widget_painter.h"
 #include "platform/scene/director.h"
 #include "platform/ui/screen.h"
@@ -114,6 +114,8 @@ bool Desktop::pollEvents() {
     }
     Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     QualitySettings::setDisplayRefreshRate(window_->refreshRate());
+    // Touch screens can be plugged in while the game runs.
+    Input::setTouchDevices(SDL_GetNumTouchDevices());
     if (director_.scene()) o.input.applyAxes(*director_.scene());
     return open;
 }

@@ -99,6 +99,7 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
                         : e.type == SDL_FINGERUP ? TouchAction::Up
                                                  : TouchAction::Move;
         fingers_[e.tfinger.fingerId].at = p;
+        in.noteTouchScreen();
         in.pushTouch(a, p, id);
         if (a == TouchAction::Up) fingers_.erase(e.tfinger.fingerId);
         break;

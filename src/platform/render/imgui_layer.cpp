@@ -9,6 +9,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cfloat>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <imgui.h>
 
@@ -69,6 +71,13 @@ ImGuiLayer::ImGuiLayer(Window& window, const std::string& glyphText) : window_(w
     regular_ = loadFont("DejaVuSans.ttf", cjk);
     bold_ = loadFont("DejaVuSans-Bold.ttf", cjk);
     if (!regular_) io.Fonts->AddFontDefault();
+    // Built here rather than on the first frame, so the start-up log shows what the atlas costs.
+    auto begin = std::chrono::steady_clock::now();
+    io.Fonts->Build();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    log::info("font atlas: " + std::to_string(regular_ ? regular_->Glyphs.Size : 0) + " glyphs a face, " +
+              std::to_string(io.Fonts->TexWidth) + "x" + std::to_string(io.Fonts->TexHeight) + ", " +
+              std::to_string(int(std::lround(ms))) + " ms");
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
 }

@@ -14,6 +14,7 @@ const char* usageText() {
            "  --frame-dt S           fixed real seconds per frame (deterministic runs)\n"
            "  --screenshot FILE      render and write a PNG, then exit\n"
            "  --frames N             frames to run before the screenshot\n"
+           "  --text-report FILE     with --screenshot: write the last frame's texts, their fit and glyphs\n"
            "  --size WxH             window size (default 1280x720)\n"
            "  --log FILE             write the debug log to FILE\n"
            "  --data-dir DIR         where preferences are kept\n"
@@ -49,6 +50,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.assetsDir)) return false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
+        } else if (a == "--text-report") {
+            if (!value(o.textReport)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             o.seed = std::strtoull(v.c_str(), &end, 10);

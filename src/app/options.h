@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
+    std::string textReport; ///< JSON of the texts the screenshot's frame drew (their fit, missing glyphs)
     int frames = 0;
     int width = 1280, height = 720;
     bool help = false;

@@ -4,7 +4,9 @@
 #include "platform/core/log.h"
 #include "platform/render/desktop.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/text_audit.h"
 #include "platform/scene/director.h"
+#include "ui/translations.h"
 
 #include <iostream>
 
@@ -14,6 +16,8 @@ namespace {
 
 int takeScreenshot(SceneDirector& director, Desktop& desktop, const Options& o) {
     int frames = o.frames > 0 ? o.frames : 1;
+    TextAudit audit;
+    if (!o.textReport.empty()) TextAudit::setActive(&audit);
     for (int i = 0; i < frames; ++i) {
         desktop.pollEvents();
         director.frame();
@@ -23,7 +27,12 @@ int takeScreenshot(SceneDirector& director, Desktop& desktop, const Options& o) 
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = desktop.readPixels(w, h);
     desktop.present();
+    TextAudit::setActive(nullptr);
     std::string error;
+    if (!o.textReport.empty() && !audit.write(o.textReport, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
     if (!writePng(o.screenshot, w, h, pixels, error)) {
         std::cerr << error << "\n";
         return 1;
@@ -41,6 +50,7 @@ int runWindow(SceneDirector& director, const Options& o, const std::string& asse
     d.window.height = o.height;
     d.assetsDir = assetsDir;
     d.unpaced = !o.screenshot.empty();
+    d.glyphText = Translations::global().allCharacters();
     std::string error;
     auto desktop = Desktop::open(director, d, error);
     if (!desktop) {

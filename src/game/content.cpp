@@ -8,6 +8,7 @@
 #include "platform/core/mesh_data.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/template.h"
+#include "ui/translations.h"
 
 namespace destruct {
 
@@ -27,6 +28,7 @@ std::vector<std::string> loadContent(const std::string& assetsDir) {
     append(errors, AudioClipLibrary::global().loadDirectory(assetsDir + "/sounds"));
     append(errors,
            BuildCatalogue::global().load(assetsDir, TemplateLibrary::global(), MaterialLibrary::global()));
+    append(errors, Translations::global().load(assetsDir + "/lang"));
     return errors;
 }
 
@@ -43,6 +45,8 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     BuildCatalogue editor;
     append(errors, editor.load(assetsDir, scratch, materials));
     loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
+    Translations languages;
+    append(errors, languages.load(assetsDir + "/lang"));
     return errors;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "settings/scenesettings.h"
+#include "ui/language_manager.h"
 #include "ui/screen_guard.h"
 #include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
@@ -119,6 +120,7 @@ void guardScreens(Scene& scene, Entity* canvas) {
 void buildGameScene(Scene& scene) {
     scene.beginBuild();
     auto* settings = scene.createEntity("Settings")->add<scenesettings>();
+    scene.createEntity("Languages")->add<LanguageManager>();
     buildSun(scene);
     placeTemplate(scene, kWorldBounds);
     Entity* camera = nullptr;

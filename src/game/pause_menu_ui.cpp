@@ -22,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "settings/scenesettings.h"
 #include "ui/fps_shower.h"
+#include "ui/language_manager.h"
 #include "ui/menu_pages.h"
 #include "ui/mus_volume.h"
 #include "ui/pausepress.h"
@@ -180,6 +181,7 @@ namespace {
 /// The menu and the HUD over a plain yard, with the touch controls: for trying the screens on their own.
 void buildPauseMenuScene(Scene& scene) {
     buildPlainYard(scene);
+    scene.createEntity("Languages")->add<LanguageManager>();
     Entity* player = scene.createEntity("Player");
     player->setTag("Player");
     player->transform().setPosition({0, 3, -12});

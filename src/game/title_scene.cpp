@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/language_manager.h"
 #include "ui/pausepress.h"
 
 namespace destruct {
@@ -79,6 +80,7 @@ void buildTitle(Scene& scene) {
     camera->setTag("MainCamera");
     camera->add<Camera>()->fieldOfView = 55;
     buildBackdrop(scene, camera);
+    scene.createEntity("Languages")->add<LanguageManager>();
 
     Entity* canvas = scene.createEntity("Canvas");
     canvas->add<Canvas>();

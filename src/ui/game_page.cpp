@@ -10,9 +10,11 @@
 #include "settings/stored_settings.h"
 #include "ui/fps_shower.h"
 #include "ui/hud_controller.h"
+#include "ui/language_selector.h"
 #include "ui/menu_pages.h"
 #include "ui/slider_readout.h"
 #include "ui/stat_bar.h"
+#include "ui/translations.h"
 #include "ui/widget_builder.h"
 
 #include <functional>
@@ -100,9 +102,12 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     OptionSelector* stick = c.selector("StickMode", "Move stick", {"Fixed", "Floating", "Dynamic"});
     bind(stick->onValueChanged, m, &PauseMenu::SetJostType);
     m.jostTypeSel.reset(stick);
-    OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Fire", "Plasma"});
+    OptionSelector* pack = c.selector("ExplosionEffects", "Explosion look", {"Flames", "Plasma"});
     bind(pack->onValueChanged, m, &PauseMenu::SetExplosionPack);
     m.explPackSel.reset(pack);
+    OptionSelector* language =
+        c.selector("Language", "Language", {kLanguageOwnNames.begin(), kLanguageOwnNames.end()});
+    language->entity().add<LanguageSelector>();
     auto [earth, moon] = c.buttons("GravityPreset", "Gravity", "Earth", "Moon");
     Ref<PauseMenu> pm(&m);
     earth->onClick.addListener(m, [pm] { pm->DefaultGravity(true); });

@@ -1,6 +1,7 @@
 // Locale names to languages.
 #include "platform/input/system_language.h"
 
+#include <SDL.h>
 #include <cctype>
 #include <cstdlib>
 #include <utility>
@@ -44,11 +45,25 @@ SystemLanguage languageOfLocale(const std::string& locale) {
     return SystemLanguage::Unknown;
 }
 
+std::vector<std::string> preferredLocales() {
+    std::vector<std::string> out;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return out;
+    for (SDL_Locale* l = locales; l->language; ++l)
+        out.push_back(std::string(l->language) + (l->country ? std::string("_") + l->country : ""));
+    SDL_free(locales);
+    return out;
+}
+
 SystemLanguage systemLanguage() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return languageOfLocale(v);
-    }
+    return systemLanguageOf(preferredLocales());
+}
+
+SystemLanguage systemLanguageOf(const std::vector<std::string>& preferred) {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES"})
+        if (const char* v = std::getenv(var); v && *v) return languageOfLocale(v);
+    if (!preferred.empty()) return languageOfLocale(preferred.front());
+    if (const char* v = std::getenv("LANG"); v && *v) return languageOfLocale(v);
     return SystemLanguage::Unknown;
 }
 

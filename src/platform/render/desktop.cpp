@@ -44,8 +44,8 @@ bool isPointerEvent(const SDL_Event& e) {
 } // namespace
 
 struct Desktop::Overlays {
-    Overlays(Window& w, SceneDirector& d, const std::string& assetsDir)
-        : imgui(w), sprites(assetsDir), painter({imgui.regular(), imgui.bold()}), console(d) {
+    Overlays(Window& w, SceneDirector& d, const std::string& assetsDir, const std::string& glyphs)
+        : imgui(w, glyphs), sprites(assetsDir), painter({imgui.regular(), imgui.bold()}), console(d) {
         painter.setSprites(&sprites);
     }
     ImGuiLayer imgui;
@@ -73,7 +73,7 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
     if (!d->window_) return nullptr;
     d->renderer_ = Renderer::create(options.assetsDir + "/shaders", error);
     if (!d->renderer_) return nullptr;
-    d->overlays_ = std::make_unique<Overlays>(*d->window_, director, options.assetsDir);
+    d->overlays_ = std::make_unique<Overlays>(*d->window_, director, options.assetsDir, options.glyphText);
     QualitySettings::setDisplayRefreshRate(d->window_->refreshRate());
     Screen::setSize(d->window_->pixelWidth(), d->window_->pixelHeight());
     d->lastPresent_ = nowSeconds();

@@ -18,6 +18,9 @@ struct DesktopOptions {
     std::string assetsDir; ///< shaders are read from assetsDir/shaders
     /// Screenshot runs: no vsync and no frame-rate cap, so frames come as fast as they draw.
     bool unpaced = false;
+    /// UTF-8 text whose characters the interface font must hold beyond Latin (the game's translations);
+    /// the font atlas is built for these characters only.
+    std::string glyphText;
 };
 
 /// Drives the director's current scene; lives as long as the window. Not for headless runs.

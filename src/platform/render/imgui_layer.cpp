@@ -9,6 +9,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cfloat>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <imgui.h>
 
@@ -18,31 +20,64 @@ namespace {
 
 constexpr float kFontPixels = 40; // widget text is scaled from this size: sharp up to ~50 px
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// Kana and Chinese characters: DejaVu has none, so they come from this font, merged into each face.
+constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-ImFont* loadFont(const char* file) {
-    std::string path = std::string(kFontDir) + file;
+// The atlas's character ranges; ImGui reads them when it builds the atlas, after the fonts were added.
+ImVector<ImWchar> gRanges;
+
+void buildRanges(const std::string& glyphText) {
+    ImFontGlyphRangesBuilder b;
+    b.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesCyrillic()); // Latin and Cyrillic, as typed names need
+    b.AddText(glyphText.c_str(), glyphText.c_str() + glyphText.size());
+    gRanges.clear();
+    b.BuildRanges(&gRanges);
+}
+
+bool fileExists(const std::string& path, const char* package) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        log::warn("font " + path + " is missing (install fonts-dejavu-core); using ImGui's own");
-        return nullptr;
-    }
+    if (std::filesystem::exists(path, ec)) return true;
+    log::warn(std::string("font ") + path + " is missing (install " + package + ")");
+    return false;
+}
+
+ImFont* loadFont(const char* file, bool withCjk) {
+    std::string path = std::string(kFontDir) + file;
+    if (!fileExists(path, "fonts-dejavu-core")) return nullptr;
     ImGuiIO& io = ImGui::GetIO();
     ImFontConfig cfg;
     cfg.OversampleH = 2;
-    return io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, &cfg, io.Fonts->GetGlyphRangesCyrillic());
+    ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, &cfg, gRanges.Data);
+    if (withCjk) {
+        // Merged fonts fill only the characters the first one lacks.
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.OversampleH = 1;
+        io.Fonts->AddFontFromFileTTF(kCjkFont, kFontPixels, &merge, gRanges.Data);
+    }
+    return font;
 }
 
 } // namespace
 
-ImGuiLayer::ImGuiLayer(Window& window) : window_(window) {
+ImGuiLayer::ImGuiLayer(Window& window, const std::string& glyphText) : window_(window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // no imgui.ini in the player's working directory
     ImGui::StyleColorsDark();
-    regular_ = loadFont("DejaVuSans.ttf");
-    bold_ = loadFont("DejaVuSans-Bold.ttf");
+    buildRanges(glyphText);
+    bool cjk = fileExists(kCjkFont, "fonts-wqy-microhei");
+    regular_ = loadFont("DejaVuSans.ttf", cjk);
+    bold_ = loadFont("DejaVuSans-Bold.ttf", cjk);
     if (!regular_) io.Fonts->AddFontDefault();
+    // Built here rather than on the first frame, so the start-up log shows what the atlas costs.
+    auto begin = std::chrono::steady_clock::now();
+    io.Fonts->Build();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    log::info("font atlas: " + std::to_string(regular_ ? regular_->Glyphs.Size : 0) + " glyphs a face, " +
+              std::to_string(io.Fonts->TexWidth) + "x" + std::to_string(io.Fonts->TexHeight) + ", " +
+              std::to_string(int(std::lround(ms))) + " ms");
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
 }

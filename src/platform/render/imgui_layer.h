@@ -1,6 +1,8 @@
 // ImGuiLayer: Dear ImGui over the window's GL context, in window pixels, with the game's two fonts.
 #pragma once
 
+#include <string>
+
 union SDL_Event;
 struct ImFont;
 struct ImDrawList;
@@ -12,8 +14,10 @@ class Window;
 /// One per window; the window and its GL context must outlive it.
 class ImGuiLayer {
   public:
-    /// Starts ImGui on the window with DejaVu Sans (regular and bold) from the system font path.
-    explicit ImGuiLayer(Window& window);
+    /// Starts ImGui on the window with DejaVu Sans (regular and bold) from the system font path, with
+    /// WenQuanYi Micro Hei merged in for the kana and Chinese characters of `glyphText` (UTF-8). The atlas
+    /// holds Latin-1, Cyrillic and the characters of `glyphText`, nothing more.
+    ImGuiLayer(Window& window, const std::string& glyphText);
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;

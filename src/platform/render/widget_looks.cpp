@@ -1,6 +1,7 @@
 // Widget looks: text layout, toggles, sliders, drop-downs, input fields and option selectors.
 #include "platform/render/widget_looks.h"
 
+#include "platform/render/text_audit.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/option_selector.h"
@@ -48,6 +49,71 @@ std::vector<std::string> wrapLines(ImFont* font, float sizePx, const std::string
     return lines;
 }
 
+/// The characters of UTF-8 text; a broken sequence reads as U+FFFD.
+std::vector<uint32_t> codepoints(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= text.size() + size_t(extra == 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+        out.push_back(c);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+/// Lines of a text in its rectangle at the largest size up to `sizePx` that fits: a longer translation
+/// wraps first, then shrinks (down to half its size) rather than running out of its widget.
+struct TextLayout {
+    std::vector<std::string> lines;
+    float sizePx = 0, width = 0, height = 0;
+};
+
+TextLayout measure(ImFont* font, float sizePx, const PixelRect& r, const std::string& text) {
+    TextLayout l;
+    l.sizePx = sizePx;
+    l.lines = wrapLines(font, sizePx, text, r.width());
+    for (auto& line : l.lines)
+        l.width = std::max(l.width, font->CalcTextSizeA(sizePx, FLT_MAX, 0, line.c_str()).x);
+    l.height = sizePx * 1.15f * float(l.lines.size());
+    return l;
+}
+
+TextLayout layoutText(ImFont* font, float sizePx, const PixelRect& r, const std::string& text) {
+    TextLayout l = measure(font, sizePx, r, text);
+    // The line gap may reach past a tight box; the glyphs themselves must not.
+    auto fits = [&](const TextLayout& t) {
+        return t.width <= r.width() + 0.5f && t.height - t.sizePx * 0.15f <= r.height() + 0.5f;
+    };
+    for (float s = sizePx * 0.92f; !fits(l) && s >= sizePx * 0.5f; s *= 0.92f)
+        l = measure(font, s, r, text);
+    return l;
+}
+
+AuditedText audited(ImFont* font, float askedPx, const PixelRect& r, const std::string& text,
+                    const TextLayout& l) {
+    AuditedText a;
+    a.text = text;
+    a.left = r.min.x;
+    a.top = r.min.y;
+    a.width = r.width();
+    a.height = r.height();
+    a.usedWidth = l.width;
+    a.usedHeight = l.height - l.sizePx * 0.15f;
+    a.sizePx = l.sizePx;
+    a.askedSizePx = askedPx;
+    for (uint32_t c : codepoints(text))
+        if (c >= 0x20 && (c > 0xFFFF || !font->FindGlyphNoFallback(ImWchar(c)))) a.missingGlyphs.push_back(c);
+    return a;
+}
+
 ImFont* fontOr(ImFont* f) {
     return f ? f : ImGui::GetFont();
 }
@@ -86,17 +152,20 @@ void drawText(ImDrawList& dl, ImFont* font, float sizePx, const PixelRect& r, co
               TextAlignment alignment, ImU32 color) {
     if (text.empty() || sizePx < 1) return;
     font = fontOr(font);
-    auto lines = wrapLines(font, sizePx, text, r.width());
-    float lineHeight = sizePx * 1.15f;
-    float block = lineHeight * float(lines.size());
+    TextLayout layout = layoutText(font, sizePx, r, text);
+    float lineHeight = layout.sizePx * 1.15f;
     int a = int(alignment), column = a % 3, row = a / 3;
-    float y = row == 0 ? r.min.y : row == 1 ? (r.min.y + r.max.y - block) * 0.5f : r.max.y - block;
-    for (auto& line : lines) {
-        float w = font->CalcTextSizeA(sizePx, FLT_MAX, 0, line.c_str()).x;
+    float y = row == 0   ? r.min.y
+              : row == 1 ? (r.min.y + r.max.y - layout.height) * 0.5f
+                         : r.max.y - layout.height;
+    for (auto& line : layout.lines) {
+        float w = font->CalcTextSizeA(layout.sizePx, FLT_MAX, 0, line.c_str()).x;
         float x = column == 0 ? r.min.x : column == 1 ? (r.min.x + r.max.x - w) * 0.5f : r.max.x - w;
-        dl.AddText(font, sizePx, {x, y + (lineHeight - sizePx) * 0.5f}, color, line.c_str());
+        dl.AddText(font, layout.sizePx, {x, y + (lineHeight - layout.sizePx) * 0.5f}, color, line.c_str());
         y += lineHeight;
     }
+    if (TextAudit* audit = TextAudit::active())
+        audit->texts.push_back(audited(font, sizePx, r, text, layout));
 }
 
 void drawImage(ImDrawList& dl, const PixelRect& r, Color color) {

@@ -2,6 +2,7 @@
 #include "platform/render/widget_painter.h"
 
 #include "platform/render/sprite_cache.h"
+#include "platform/render/text_audit.h"
 
 #include "platform/input/clipboard.h"
 #include "platform/scene/entity.h"
@@ -44,6 +45,7 @@ InputField* focusedField(Scene& scene) {
 } // namespace
 
 void WidgetPainter::draw(Scene& scene, ImDrawList& dl, int height, double seconds) {
+    if (TextAudit* audit = TextAudit::active()) audit->texts.clear();
     openLists_.clear();
     std::vector<Canvas*> canvases;
     for (Canvas* c : scene.findAll<Canvas>())

@@ -14,6 +14,7 @@
 #include "settings/time_hold.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace destruct {
 
@@ -91,6 +92,9 @@ void scenesettings::SetSpeed(float speed) {
         log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
+    // Past the slider's top a frame's catch-up would take longer than the frame itself, ever more so.
+    if (const StoredSetting* top = findStoredSetting("GameSpeed"); top && speed > top->hi)
+        speed = heldToSetting("GameSpeed", speed);
     PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
     if (speed >= kStopSetting) rate = speed * speed;
     // An open menu or the HUD's pause keeps time stopped; the speed asked for applies when it lets go.
@@ -165,6 +169,7 @@ void scenesettings::SetPhysics(float speed) {
         log::warn("scenesettings: SetPhysics ignores quality " + std::to_string(q) + " (it must be above 0)");
         return;
     }
+    q = heldToSetting("PhysicsQuality", q);
     FDT = q;
     if (Clock* c = clockOf(*this); c && rate > 0) c->fixedDeltaTime = stepFor(rate, q);
     setContactOffset(kBaseContactOffset / std::pow(q, 0.7f));
@@ -223,13 +228,21 @@ const bool kConsole = [] {
     t.methods["Loading"] =
         detail::bindCallable<S, void, int>([](S* s, int i) { s->startRoutine(s->Loading(i)); });
     t.classFields["explosion"] = bindClassField(&S::explosion);
-    t.classFields["FDT"] = bindClassField(&S::FDT);
-    t.classFields["sens"] = bindClassField(&S::sens);
-    t.classFields["MscV"] = bindClassField(&S::MscV);
-    t.classFields["FXV"] = bindClassField(&S::FXV);
     t.classFields["MastV"] = bindClassField(&S::MastV);
-    t.classFields["FOV"] = bindClassField(&S::FOV);
-    t.classFields["Scat"] = bindClassField(&S::Scat);
+    // A stored setting's field takes only what its control offers, as its loading does.
+    for (auto [field, value, setting] : {std::tuple{"FDT", &S::FDT, "PhysicsQuality"},
+                                         {"sens", &S::sens, "Sensitivity"},
+                                         {"MscV", &S::MscV, "MusicVolume"},
+                                         {"FXV", &S::FXV, "EffectsVolume"},
+                                         {"FOV", &S::FOV, "FieldOfView"},
+                                         {"Scat", &S::Scat, "Scatter"}}) {
+        ClassField bound = bindClassField(value);
+        bound.set = [plain = bound.set, value, setting](const nlohmann::json& j) {
+            plain(j);
+            *value = heldToSetting(setting, *value);
+        };
+        t.classFields[field] = bound;
+    }
     for (auto [name, value] : {std::pair{"StoneHoldForce", S::StoneHoldForce},
                                {"WoodHoldForce", S::WoodHoldForce},
                                {"AllHoldForce", S::AllHoldForce},

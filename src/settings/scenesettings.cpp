@@ -14,7 +14,6 @@
 #include "settings/time_hold.h"
 
 #include <cmath>
-#include <tuple>
 
 namespace destruct {
 
@@ -230,24 +229,29 @@ const bool kConsole = [] {
     t.classFields["explosion"] = bindClassField(&S::explosion);
     t.classFields["MastV"] = bindClassField(&S::MastV);
     // A stored setting's field takes only what its control offers, as its loading does.
-    for (auto [field, value, setting] : {std::tuple{"FDT", &S::FDT, "PhysicsQuality"},
-                                         {"sens", &S::sens, "Sensitivity"},
-                                         {"MscV", &S::MscV, "MusicVolume"},
-                                         {"FXV", &S::FXV, "EffectsVolume"},
-                                         {"FOV", &S::FOV, "FieldOfView"},
-                                         {"Scat", &S::Scat, "Scatter"}}) {
-        ClassField bound = bindClassField(value);
-        bound.set = [plain = bound.set, value, setting](const nlohmann::json& j) {
+    struct Held {
+        const char* field;
+        float* value;
+        const char* setting;
+    };
+    for (Held h : {Held{"FDT", &S::FDT, "PhysicsQuality"}, Held{"sens", &S::sens, "Sensitivity"},
+                   Held{"MscV", &S::MscV, "MusicVolume"}, Held{"FXV", &S::FXV, "EffectsVolume"},
+                   Held{"FOV", &S::FOV, "FieldOfView"}, Held{"Scat", &S::Scat, "Scatter"}}) {
+        ClassField bound = bindClassField(h.value);
+        bound.set = [plain = bound.set, h](const nlohmann::json& j) {
             plain(j);
-            *value = heldToSetting(setting, *value);
+            *h.value = heldToSetting(h.setting, *h.value);
         };
-        t.classFields[field] = bound;
+        t.classFields[h.field] = bound;
     }
-    for (auto [name, value] : {std::pair{"StoneHoldForce", S::StoneHoldForce},
-                               {"WoodHoldForce", S::WoodHoldForce},
-                               {"AllHoldForce", S::AllHoldForce},
-                               {"physicsDeltaTime", S::physicsDeltaTime}})
-        t.properties[name] = [value](Component*) { return nlohmann::json(value); };
+    // Named pairs rather than structured bindings, which lambdas cannot capture in every compiler.
+    for (const auto& constant : {std::pair{"StoneHoldForce", S::StoneHoldForce},
+                                 {"WoodHoldForce", S::WoodHoldForce},
+                                 {"AllHoldForce", S::AllHoldForce},
+                                 {"physicsDeltaTime", S::physicsDeltaTime}}) {
+        auto value = constant.second;
+        t.properties[constant.first] = [value](Component*) { return nlohmann::json(value); };
+    }
     t.properties["contactOffset"] = [](Component* c) {
         return nlohmann::json(static_cast<S*>(c)->contactOffset());
     };

@@ -123,11 +123,15 @@ TEST(UnsavedSettings, AFailedPrefWriteIsAnError) {
     // Side files that cannot be made leave the store readable but unwritable, as a full disk does.
     std::filesystem::create_directories(data + "/prefs.db-wal");
     std::filesystem::create_directories(data + "/prefs.db-shm");
-    GameRun run = runGame("pref get Tut\npref set Tut int 2\n", {"--scene", "empty", "--data-dir", data});
+    const char* script = "pref get Tut\npref set Tut int 2\nwidget Canvas/Hud/SettingsNotice\n";
+    GameRun run = runGame(script, {"--scene", "game", "--data-dir", data});
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.lines.size(), 2u) << run.stdoutText;
+    ASSERT_EQ(run.lines.size(), 3u) << run.stdoutText;
     EXPECT_EQ(run.lines[0]["value"], 1) << "what was saved is still read";
     EXPECT_NE(errorOf(run.lines[1]).find("could not be saved"), std::string::npos) << run.lines[1];
+    EXPECT_TRUE(run.lines[2].contains("widget")) << "the player is told: " << run.lines[2];
+    GameRun healthy = runGame("widget Canvas/Hud/SettingsNotice\n", {"--scene", "game"});
+    EXPECT_NE(errorOf(healthy.lines.at(0)), "") << "no notice while settings are kept";
 }
 
 } // namespace

@@ -296,13 +296,18 @@ std::unique_ptr<PrefStore> PrefStore::inMemory() {
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), kMemoryPath));
 }
 
+std::unique_ptr<PrefStore> PrefStore::degradedStore(std::unique_ptr<PrefStore> store) {
+    store->degraded_ = true;
+    return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
         log::error("prefs: cannot create directory '" + dir + "' (" + ec.message() +
                    "); settings will not be saved this session");
-        return inMemory();
+        return degradedStore(inMemory());
     }
     const std::string path = (fs::path(dir) / kFileName).string();
 
@@ -314,7 +319,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir) {
         const std::string kept = moveAside(path);
         if (kept.empty()) {
             log::error("prefs: settings will not be saved this session");
-            return inMemory();
+            return degradedStore(inMemory());
         }
         log::warn("prefs: damaged file kept as " + kept + "; starting with default settings");
         outcome = Impl::tryOpen(path, impl, why);
@@ -322,11 +327,11 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir) {
     if (outcome != Outcome::Ok && fs::is_regular_file(path, ec) &&
         Impl::tryOpenReadOnly(path, impl, why) == Outcome::Ok) {
         log::warn("prefs: " + path + " can only be read; settings will not be saved this session");
-        return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), path));
+        return degradedStore(std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), path)));
     }
     if (outcome != Outcome::Ok) {
         log::error("prefs: cannot open " + path + " (" + why + "); settings will not be saved this session");
-        return inMemory();
+        return degradedStore(inMemory());
     }
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), path));
 }

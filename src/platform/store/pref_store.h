@@ -57,6 +57,9 @@ class PrefStore {
     /// False for a store whose writes last no longer than the process (in memory, or a file that can
     /// only be read, as with a read-only data dir or a full disk at start).
     bool keepsWrites() const;
+    /// True when open() could not give the file it was asked for and settings last only this session;
+    /// the game tells the player so.
+    bool degraded() const { return degraded_; }
     /// All keys in byte order.
     std::vector<std::string> keys() const;
 
@@ -67,8 +70,11 @@ class PrefStore {
     struct Impl;
     PrefStore(std::unique_ptr<Impl> impl, std::string path);
 
+    static std::unique_ptr<PrefStore> degradedStore(std::unique_ptr<PrefStore> store);
+
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    bool degraded_ = false;
 };
 
 } // namespace destruct

@@ -3,6 +3,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/ground_contacts.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/plane_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -106,6 +107,7 @@ struct RawWall {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     RawWall() {
+        physics::useGroundContacts(dispatcher);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_numIterations = 6;

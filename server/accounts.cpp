@@ -1,6 +1,8 @@
 // Argon2id passwords, the keyed-hash cache of verified pairs and the failed-login limits.
 #include "server/accounts.h"
 
+#include "workshop/nickname_rules.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -57,10 +59,9 @@ Registration Accounts::registerAccount(const std::string& nickname, const std::s
         if (problem) *problem = why;
         return Registration::BadNickname;
     }
-    std::size_t chars = static_cast<std::size_t>(std::count_if(password.begin(), password.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-    if (chars < kMinPassword || password.size() > kMaxPassword) return Registration::BadPassword;
+    // Counted as the account form counts it, in 16-bit text units.
+    if (textUnits(password) < kMinPassword || password.size() > kMaxPassword)
+        return Registration::BadPassword;
     if (store_.findAccount(nickname)) return Registration::Exists;
     char hash[crypto_pwhash_STRBYTES];
     {
@@ -76,9 +77,10 @@ Registration Accounts::registerAccount(const std::string& nickname, const std::s
 
 Auth Accounts::check(const std::string& nickname, const std::string& password, const std::string& address,
                      std::int64_t* id) {
+    // Limits first: a remembered pair must not let a correct guess through while guessing is barred.
+    if (limited(nickname, address)) return Auth::Limited;
     Key key = pairKey(nickname, password);
     if (recall(key, id)) return Auth::Ok;
-    if (limited(nickname, address)) return Auth::Limited;
     auto account = store_.findAccount(nickname);
     if (!account) {
         recordFailure("", address);

@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
-        if (arg == "--no-seed") {
+        if (arg == "--help") {
+            usage();
+            return 0;
+        } else if (arg == "--no-seed") {
             config.seedFile.clear();
         } else if (!hasValue) {
             usage();

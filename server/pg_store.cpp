@@ -38,10 +38,13 @@ const std::vector<Named>& statements() {
         {"upsert_slot", sql::kUpsertSlot},
         {"delete_slot", sql::kDeleteSlot},
         {"delete_votes", sql::kDeleteVotes},
+        {"reset_rating", sql::kResetRating},
+        {"recount", sql::kRecount},
+        {"fetch_map", sql::kFetchMap},
         {"set_public", sql::kSetPublic},
         {"public_count", sql::kPublicCount},
         {"vote", sql::kVote},
-        {"map_owner", sql::kMapOwner},
+        {"map_owner", sql::kMapOwnerLocked},
         {"failures_since", sql::kFailuresSince},
         {"add_failure", sql::kAddFailure},
         {"forget_failures", sql::kForgetFailures},
@@ -142,6 +145,7 @@ class PgStore final : public Store {
                 w.exec_prepared("delete_slot", account, slot);
             else
                 w.exec_prepared("upsert_slot", account, slot, text, nowSeconds());
+            if (!text.empty() && resetVotes) w.exec_prepared("reset_rating", account, slot);
             return 0;
         });
     }
@@ -160,13 +164,18 @@ class PgStore final : public Store {
         return write([&](pqxx::work& w) -> std::optional<PublicMap> {
             auto n = w.exec_prepared1("count_" + name, asker)[0].as<std::int64_t>();
             if (n <= 0) return std::nullopt;
-            pqxx::result r = w.exec_prepared("pick_" + name, asker, ((position % n) + n) % n);
+            pqxx::result pick = w.exec_prepared("pick_" + name, asker, ((position % n) + n) % n);
+            if (pick.empty()) return std::nullopt;
+            auto owner = pick[0][0].as<std::int64_t>();
+            int slot = pick[0][1].as<int>();
+            pqxx::result r = w.exec_prepared("fetch_map", owner, slot, asker);
             if (r.empty()) return std::nullopt;
             const auto& row = r[0];
             std::optional<int> own;
-            if (!row[5].is_null()) own = row[5].as<int>();
-            return PublicMap{row[0].as<std::int64_t>(), row[1].as<int>(), row[2].as<std::string>(),
-                             row[3].as<std::string>(),  row[4].as<int>(), clientVote(own)};
+            if (!row[3].is_null()) own = row[3].as<int>();
+            return PublicMap{
+                owner,          slot, row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(),
+                clientVote(own)};
         });
     }
     VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) override {
@@ -174,6 +183,7 @@ class PgStore final : public Store {
             if (w.exec_prepared("map_owner", owner, slot).empty()) return VoteResult::NoMap;
             if (voter == owner) return VoteResult::OwnMap;
             w.exec_prepared("vote", voter, owner, slot, value);
+            w.exec_prepared("recount", owner, slot);
             return VoteResult::Counted;
         });
     }

@@ -22,8 +22,10 @@ inline const std::vector<std::string_view>& schemaSteps() {
              text TEXT NOT NULL,
              public INTEGER NOT NULL DEFAULT 0,
              published BIGINT NOT NULL,
+             rating INTEGER NOT NULL DEFAULT 0,
              PRIMARY KEY (owner, slot));
            CREATE INDEX maps_public ON maps (public, published);
+           CREATE INDEX maps_rated ON maps (public, rating);
            CREATE TABLE votes (
              voter BIGINT NOT NULL REFERENCES accounts(id),
              owner BIGINT NOT NULL,
@@ -40,8 +42,8 @@ inline const std::vector<std::string_view>& schemaSteps() {
     return steps;
 }
 
-// The queries both back ends prepare, in the placeholder style "$1".."$n" (SQLite reads them as
-// numbered parameters too).
+// The queries both back ends prepare, with PostgreSQL's placeholders "$1".."$n" (SQLite binds them by
+// name).
 namespace sql {
 inline constexpr const char* kCreateAccount = "INSERT INTO accounts (nickname, pass_hash, created) VALUES "
                                               "($1, $2, $3) ON CONFLICT (nickname) DO NOTHING "
@@ -58,25 +60,32 @@ inline constexpr const char* kUpsertSlot =
     "ON CONFLICT (owner, slot) DO UPDATE SET text = excluded.text";
 inline constexpr const char* kDeleteSlot = "DELETE FROM maps WHERE owner = $1 AND slot = $2";
 inline constexpr const char* kDeleteVotes = "DELETE FROM votes WHERE owner = $1 AND slot = $2";
+inline constexpr const char* kResetRating = "UPDATE maps SET rating = 0 WHERE owner = $1 AND slot = $2";
 inline constexpr const char* kSetPublic =
     "UPDATE maps SET public = $3, published = CASE WHEN public = 0 AND $3 = 1 THEN $4 ELSE published END "
     "WHERE owner = $1 AND slot = $2";
 inline constexpr const char* kPublicCount = "SELECT COUNT(*) FROM maps WHERE public = 1";
 inline constexpr const char* kVote = "INSERT INTO votes (voter, owner, slot, value) VALUES ($1, $2, $3, $4) "
                                      "ON CONFLICT (voter, owner, slot) DO UPDATE SET value = excluded.value";
+// The map's total, kept with it so that the random-map filters need not add up votes.
+inline constexpr const char* kRecount = "UPDATE maps SET rating = (SELECT COALESCE(SUM(value), 0) FROM votes "
+                                        "v WHERE v.owner = $1 AND v.slot = $2) "
+                                        "WHERE owner = $1 AND slot = $2";
 inline constexpr const char* kMapOwner =
     "SELECT owner FROM maps WHERE owner = $1 AND slot = $2 AND public = 1";
+// PostgreSQL: holds the map's row, so that two votes on it recount one after the other.
+inline constexpr const char* kMapOwnerLocked =
+    "SELECT owner FROM maps WHERE owner = $1 AND slot = $2 AND public = 1 FOR UPDATE";
 inline constexpr const char* kFailuresSince =
     "SELECT COUNT(*) FROM login_failures WHERE key = $1 AND at >= $2";
 inline constexpr const char* kAddFailure = "INSERT INTO login_failures (key, at) VALUES ($1, $2)";
 inline constexpr const char* kForgetFailures = "DELETE FROM login_failures WHERE at < $1";
 
-// The public maps of other players than asker $1, with their rating and the asker's own vote.
-inline constexpr const char* kPublicOfOthers =
-    "(SELECT m.owner, m.slot, m.text, m.published, a.nickname, "
-    "(SELECT COALESCE(SUM(value), 0) FROM votes v WHERE v.owner = m.owner AND v.slot = m.slot) AS rating, "
-    "(SELECT value FROM votes v WHERE v.owner = m.owner AND v.slot = m.slot AND v.voter = $1) AS own "
-    "FROM maps m JOIN accounts a ON a.id = m.owner WHERE m.public = 1 AND m.owner <> $1) r";
+// One public map as the random-map reply shows it, with the asker $3's own vote (NULL: none).
+inline constexpr const char* kFetchMap =
+    "SELECT a.nickname, m.text, m.rating, "
+    "(SELECT value FROM votes v WHERE v.voter = $3 AND v.owner = m.owner AND v.slot = m.slot) "
+    "FROM maps m JOIN accounts a ON a.id = m.owner WHERE m.owner = $1 AND m.slot = $2";
 } // namespace sql
 
 } // namespace destruct::server

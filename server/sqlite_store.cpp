@@ -1,4 +1,4 @@
-// The SQLite back end: one connection shared under a lock, statements prepared once and reused.
+// The SQLite back end: a few connections so that reads run side by side, one writer at a time.
 #include "server/sqlite_store.h"
 
 #include "server/schema.h"
@@ -6,10 +6,15 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace destruct::server {
 
@@ -61,7 +66,9 @@ class Query {
   private:
     int index(int n) const {
         int i = sqlite3_bind_parameter_index(stmt_, ("$" + std::to_string(n)).c_str());
-        if (i == 0) throw std::logic_error("sqlite: no parameter $" + std::to_string(n));
+        if (i == 0)
+            throw std::logic_error("sqlite: no parameter $" + std::to_string(n) + " in " +
+                                   sqlite3_sql(stmt_));
         return i;
     }
     void check(int rc) const {
@@ -71,9 +78,10 @@ class Query {
     sqlite3_stmt* stmt_;
 };
 
-class SqliteStore final : public Store {
+// One connection with its prepared statements.
+class Connection {
   public:
-    explicit SqliteStore(const std::string& path) {
+    explicit Connection(const std::string& path) {
         if (sqlite3_open_v2(path.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
@@ -82,155 +90,17 @@ class SqliteStore final : public Store {
             throw std::runtime_error("cannot open the store " + path + ": " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        migrate();
+        // Reads go through a memory map and a larger page cache: the store is read far more than written.
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+             "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192;");
     }
-    ~SqliteStore() override {
+    ~Connection() {
         for (auto& [sql, stmt] : statements_)
             sqlite3_finalize(stmt);
         sqlite3_close(db_);
     }
-
-    std::optional<std::int64_t> createAccount(const std::string& nickname,
-                                              const std::string& passHash) override {
-        std::lock_guard lock(mutex_);
-        Query q = query(sql::kCreateAccount);
-        q.bind(1, nickname).bind(2, passHash).bind(3, nowSeconds());
-        if (!q.step()) return std::nullopt;
-        std::int64_t id = q.integer(0);
-        // The RETURNING row comes before the commit: finishing the statement makes a failed commit
-        // (a full disk) an error instead of an account reported made and never kept.
-        q.run();
-        return id;
-    }
-    std::optional<AccountRow> findAccount(const std::string& nickname) override {
-        std::lock_guard lock(mutex_);
-        Query q = query(sql::kFindAccount);
-        q.bind(1, nickname);
-        if (!q.step()) return std::nullopt;
-        return AccountRow{q.integer(0), q.text(1), q.text(2)};
-    }
-    std::int64_t accountCount() override { return single(sql::kAccountCount); }
-
-    std::optional<SlotRow> slot(std::int64_t account, int slot) override {
-        std::lock_guard lock(mutex_);
-        Query q = query(sql::kSlot);
-        q.bind(1, account).bind(2, slot);
-        if (!q.step()) return std::nullopt;
-        return SlotRow{q.text(0), q.integer(1) == 1, static_cast<int>(q.integer(2))};
-    }
-    std::array<bool, kSlotCount> availability(std::int64_t account) override {
-        std::lock_guard lock(mutex_);
-        std::array<bool, kSlotCount> out{};
-        Query q = query(sql::kAvailability);
-        q.bind(1, account);
-        while (q.step()) {
-            auto s = q.integer(0);
-            if (s >= 0 && s < kSlotCount) out[static_cast<std::size_t>(s)] = q.integer(1) == 1;
-        }
-        return out;
-    }
-    void putSlot(std::int64_t account, int slot, const std::string& text, bool resetVotes) override {
-        std::lock_guard lock(mutex_);
-        Transaction tx(*this);
-        {
-            if (text.empty() || resetVotes) query(sql::kDeleteVotes).bind(1, account).bind(2, slot).run();
-            if (text.empty())
-                query(sql::kDeleteSlot).bind(1, account).bind(2, slot).run();
-            else
-                query(sql::kUpsertSlot)
-                    .bind(1, account)
-                    .bind(2, slot)
-                    .bind(3, text)
-                    .bind(4, nowSeconds())
-                    .run();
-        }
-        tx.commit();
-    }
-    bool setAvailability(std::int64_t account, int slot, bool isPublic) override {
-        std::lock_guard lock(mutex_);
-        query(sql::kSetPublic)
-            .bind(1, account)
-            .bind(2, slot)
-            .bind(3, isPublic ? 1 : 0)
-            .bind(4, nowSeconds())
-            .run();
-        return sqlite3_changes(db_) > 0;
-    }
-
-    int publicCount() override { return static_cast<int>(single(sql::kPublicCount)); }
-    std::optional<PublicMap> publicMap(std::int64_t position, MapFilter filter, std::int64_t asker) override {
-        const FilterQueries& fq = queriesFor(filter);
-        std::lock_guard lock(mutex_);
-        Query count = query(fq.count.c_str());
-        count.bind(1, asker);
-        std::int64_t n = count.step() ? count.integer(0) : 0;
-        if (n <= 0) return std::nullopt;
-        Query q = query(fq.pick.c_str());
-        q.bind(1, asker).bind(2, ((position % n) + n) % n);
-        if (!q.step()) return std::nullopt;
-        std::optional<int> own;
-        if (!q.isNull(5)) own = static_cast<int>(q.integer(5));
-        return PublicMap{q.integer(0), static_cast<int>(q.integer(1)), q.text(2),
-                         q.text(3),    static_cast<int>(q.integer(4)), clientVote(own)};
-    }
-    VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) override {
-        std::lock_guard lock(mutex_);
-        {
-            Query q = query(sql::kMapOwner);
-            q.bind(1, owner).bind(2, slot);
-            if (!q.step()) return VoteResult::NoMap;
-        }
-        if (voter == owner) return VoteResult::OwnMap;
-        query(sql::kVote).bind(1, voter).bind(2, owner).bind(3, slot).bind(4, value).run();
-        return VoteResult::Counted;
-    }
-
-    int failuresSince(const std::string& key, std::int64_t since) override {
-        std::lock_guard lock(mutex_);
-        Query q = query(sql::kFailuresSince);
-        q.bind(1, key).bind(2, since);
-        return q.step() ? static_cast<int>(q.integer(0)) : 0;
-    }
-    void addFailure(const std::string& key, std::int64_t at) override {
-        std::lock_guard lock(mutex_);
-        query(sql::kAddFailure).bind(1, key).bind(2, at).run();
-    }
-    void forgetFailuresBefore(std::int64_t before) override {
-        std::lock_guard lock(mutex_);
-        query(sql::kForgetFailures).bind(1, before).run();
-    }
-
-  private:
-    // BEGIN ... COMMIT, or a part of the batch already open; rolled back unless committed.
-    class Transaction {
-      public:
-        explicit Transaction(SqliteStore& s) : s_(s), outer_(!s.inBatch_) {
-            if (!outer_) return;
-            s_.exec("BEGIN IMMEDIATE");
-            s_.inBatch_ = true;
-        }
-        ~Transaction() {
-            if (!outer_ || done_) return;
-            s_.inBatch_ = false;
-            char* err = nullptr;
-            sqlite3_exec(s_.db_, "ROLLBACK", nullptr, nullptr, &err);
-            sqlite3_free(err);
-        }
-        void commit() {
-            if (!outer_) return;
-            s_.exec("COMMIT");
-            s_.inBatch_ = false;
-            done_ = true;
-        }
-        Transaction(const Transaction&) = delete;
-        Transaction& operator=(const Transaction&) = delete;
-
-      private:
-        SqliteStore& s_;
-        bool outer_;
-        bool done_ = false;
-    };
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     Query query(const char* text) {
         auto it = statements_.find(text);
@@ -243,10 +113,6 @@ class SqliteStore final : public Store {
         return Query(db_, it->second);
     }
     std::int64_t single(const char* text) {
-        std::lock_guard lock(mutex_);
-        return singleLocked(text);
-    }
-    std::int64_t singleLocked(const char* text) {
         Query q = query(text);
         return q.step() ? q.integer(0) : 0;
     }
@@ -258,27 +124,300 @@ class SqliteStore final : public Store {
             throw std::runtime_error("sqlite: " + why);
         }
     }
-    // Schema steps run in one transaction each, with the version in SQLite's user_version.
-    void migrate() {
-        const auto& steps = schemaSteps();
-        Transaction tx(*this);
-        {
-            std::size_t version = static_cast<std::size_t>(singleLocked("PRAGMA user_version"));
-            for (; version < steps.size(); ++version) {
-                std::string step(steps[version]);
-                for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
-                    step.replace(at, 9, "INTEGER PRIMARY KEY");
-                exec(step);
-                exec("PRAGMA user_version = " + std::to_string(version + 1));
+    int changes() const { return sqlite3_changes(db_); }
+
+    bool inTransaction = false; // a batch holds this connection's transaction open
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+// BEGIN ... COMMIT on a connection, or a part of the batch already open there; rolled back unless
+// committed.
+class Transaction {
+  public:
+    explicit Transaction(Connection& c) : c_(c), outer_(!c.inTransaction) {
+        if (!outer_) return;
+        c_.exec("BEGIN IMMEDIATE");
+        c_.inTransaction = true;
+    }
+    ~Transaction() {
+        if (!outer_ || done_) return;
+        c_.inTransaction = false;
+        try {
+            c_.exec("ROLLBACK");
+        } catch (const std::exception&) {
+            // The failed statement ended the transaction already.
+        }
+    }
+    void commit() {
+        if (!outer_) return;
+        c_.exec("COMMIT");
+        c_.inTransaction = false;
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+  private:
+    Connection& c_;
+    bool outer_;
+    bool done_ = false;
+};
+
+class SqliteStore final : public Store {
+  public:
+    explicit SqliteStore(std::string path) : path_(std::move(path)) {
+        auto first = std::make_unique<Connection>(path_);
+        migrate(*first);
+        idle_.push_back(std::move(first));
+    }
+
+    std::optional<std::int64_t> createAccount(const std::string& nickname,
+                                              const std::string& passHash) override {
+        return write([&](Connection& c) -> std::optional<std::int64_t> {
+            Query q = c.query(sql::kCreateAccount);
+            q.bind(1, nickname).bind(2, passHash).bind(3, nowSeconds());
+            if (!q.step()) return std::nullopt;
+            std::int64_t id = q.integer(0);
+            // The RETURNING row comes before the commit: finishing the statement makes a failed commit
+            // (a full disk) an error instead of an account reported made and never kept.
+            q.run();
+            return id;
+        });
+    }
+    std::optional<AccountRow> findAccount(const std::string& nickname) override {
+        return read([&](Connection& c) -> std::optional<AccountRow> {
+            Query q = c.query(sql::kFindAccount);
+            q.bind(1, nickname);
+            if (!q.step()) return std::nullopt;
+            return AccountRow{q.integer(0), q.text(1), q.text(2)};
+        });
+    }
+    std::int64_t accountCount() override {
+        return read([&](Connection& c) { return c.single(sql::kAccountCount); });
+    }
+
+    std::optional<SlotRow> slot(std::int64_t account, int slot) override {
+        return read([&](Connection& c) -> std::optional<SlotRow> {
+            Query q = c.query(sql::kSlot);
+            q.bind(1, account).bind(2, slot);
+            if (!q.step()) return std::nullopt;
+            return SlotRow{q.text(0), q.integer(1) == 1, static_cast<int>(q.integer(2))};
+        });
+    }
+    std::array<bool, kSlotCount> availability(std::int64_t account) override {
+        return read([&](Connection& c) {
+            std::array<bool, kSlotCount> out{};
+            Query q = c.query(sql::kAvailability);
+            q.bind(1, account);
+            while (q.step()) {
+                auto s = q.integer(0);
+                if (s >= 0 && s < kSlotCount) out[static_cast<std::size_t>(s)] = q.integer(1) == 1;
             }
+            return out;
+        });
+    }
+    void putSlot(std::int64_t account, int slot, const std::string& text, bool resetVotes) override {
+        write([&](Connection& c) {
+            if (text.empty() || resetVotes) c.query(sql::kDeleteVotes).bind(1, account).bind(2, slot).run();
+            if (text.empty()) {
+                c.query(sql::kDeleteSlot).bind(1, account).bind(2, slot).run();
+            } else {
+                c.query(sql::kUpsertSlot)
+                    .bind(1, account)
+                    .bind(2, slot)
+                    .bind(3, text)
+                    .bind(4, nowSeconds())
+                    .run();
+                if (resetVotes) c.query(sql::kResetRating).bind(1, account).bind(2, slot).run();
+            }
+            return 0;
+        });
+    }
+    bool setAvailability(std::int64_t account, int slot, bool isPublic) override {
+        return write([&](Connection& c) {
+            c.query(sql::kSetPublic)
+                .bind(1, account)
+                .bind(2, slot)
+                .bind(3, isPublic ? 1 : 0)
+                .bind(4, nowSeconds())
+                .run();
+            return c.changes() > 0;
+        });
+    }
+
+    int publicCount() override {
+        return read([&](Connection& c) { return static_cast<int>(c.single(sql::kPublicCount)); });
+    }
+    std::optional<PublicMap> publicMap(std::int64_t position, MapFilter filter, std::int64_t asker) override {
+        const FilterQueries& fq = queriesFor(filter);
+        return read([&](Connection& c) -> std::optional<PublicMap> {
+            Query count = c.query(fq.count.c_str());
+            count.bind(1, asker);
+            std::int64_t n = count.step() ? count.integer(0) : 0;
+            if (n <= 0) return std::nullopt;
+            Query pick = c.query(fq.pick.c_str());
+            pick.bind(1, asker).bind(2, ((position % n) + n) % n);
+            if (!pick.step()) return std::nullopt;
+            std::int64_t owner = pick.integer(0);
+            int slot = static_cast<int>(pick.integer(1));
+            Query q = c.query(sql::kFetchMap);
+            q.bind(1, owner).bind(2, slot).bind(3, asker);
+            if (!q.step()) return std::nullopt;
+            std::optional<int> own;
+            if (!q.isNull(3)) own = static_cast<int>(q.integer(3));
+            return PublicMap{owner,          slot, q.text(0), q.text(1), static_cast<int>(q.integer(2)),
+                             clientVote(own)};
+        });
+    }
+    VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) override {
+        return write([&](Connection& c) {
+            {
+                Query q = c.query(sql::kMapOwner);
+                q.bind(1, owner).bind(2, slot);
+                if (!q.step()) return VoteResult::NoMap;
+            }
+            if (voter == owner) return VoteResult::OwnMap;
+            c.query(sql::kVote).bind(1, voter).bind(2, owner).bind(3, slot).bind(4, value).run();
+            c.query(sql::kRecount).bind(1, owner).bind(2, slot).run();
+            return VoteResult::Counted;
+        });
+    }
+
+    int failuresSince(const std::string& key, std::int64_t since) override {
+        return read([&](Connection& c) {
+            Query q = c.query(sql::kFailuresSince);
+            q.bind(1, key).bind(2, since);
+            return q.step() ? static_cast<int>(q.integer(0)) : 0;
+        });
+    }
+    void addFailure(const std::string& key, std::int64_t at) override {
+        write([&](Connection& c) {
+            c.query(sql::kAddFailure).bind(1, key).bind(2, at).run();
+            return 0;
+        });
+    }
+    void forgetFailuresBefore(std::int64_t before) override {
+        write([&](Connection& c) {
+            c.query(sql::kForgetFailures).bind(1, before).run();
+            return 0;
+        });
+    }
+    void batch(const std::function<void()>& fn) override {
+        std::lock_guard writing(writer_);
+        Lease lease(*this);
+        Transaction tx(*lease);
+        batchConnection_ = &*lease;
+        try {
+            fn();
+        } catch (...) {
+            batchConnection_ = nullptr;
+            throw;
+        }
+        batchConnection_ = nullptr;
+        tx.commit();
+    }
+
+  private:
+    static constexpr std::size_t kPoolSize = 8;
+
+    // A pooled connection for the length of one call.
+    class Lease {
+      public:
+        explicit Lease(SqliteStore& s) : s_(s), c_(s.acquire()) {}
+        ~Lease() { s_.release(std::move(c_)); }
+        Connection& operator*() { return *c_; }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+      private:
+        SqliteStore& s_;
+        std::unique_ptr<Connection> c_;
+    };
+
+    template <class Fn> std::invoke_result_t<Fn&, Connection&> read(Fn&& fn) {
+        if (writer_.held() && batchConnection_) return fn(*batchConnection_);
+        Lease lease(*this);
+        return fn(*lease);
+    }
+    // Writes take turns in the process, so they never wait on SQLite's own busy loop.
+    template <class Fn> std::invoke_result_t<Fn&, Connection&> write(Fn&& fn) {
+        if (writer_.held() && batchConnection_) return fn(*batchConnection_);
+        std::lock_guard writing(writer_);
+        Lease lease(*this);
+        Transaction tx(*lease);
+        auto result = fn(*lease);
+        tx.commit();
+        return result;
+    }
+
+    std::unique_ptr<Connection> acquire() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return !idle_.empty() || open_ < kPoolSize; });
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            return std::make_unique<Connection>(path_);
+        } catch (...) {
+            std::lock_guard relock(mutex_);
+            --open_;
+            freed_.notify_one();
+            throw;
+        }
+    }
+    void release(std::unique_ptr<Connection> c) {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(c));
+        freed_.notify_one();
+    }
+
+    // Schema steps run in one transaction, with the version in SQLite's user_version.
+    static void migrate(Connection& c) {
+        const auto& steps = schemaSteps();
+        Transaction tx(c);
+        auto version = static_cast<std::size_t>(c.single("PRAGMA user_version"));
+        for (; version < steps.size(); ++version) {
+            std::string step(steps[version]);
+            for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
+                step.replace(at, 9, "INTEGER PRIMARY KEY");
+            c.exec(step);
+            c.exec("PRAGMA user_version = " + std::to_string(version + 1));
         }
         tx.commit();
     }
 
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
-    bool inBatch_ = false; // writes join the open transaction of batch()
-    std::map<std::string, sqlite3_stmt*> statements_;
+    // The writers' turn, which knows whether the calling thread holds it (for batch()).
+    class WriterTurn {
+      public:
+        void lock() {
+            mutex_.lock();
+            owner_ = std::this_thread::get_id();
+        }
+        void unlock() {
+            owner_ = std::thread::id();
+            mutex_.unlock();
+        }
+        bool held() const { return owner_ == std::this_thread::get_id(); }
+
+      private:
+        std::mutex mutex_;
+        std::atomic<std::thread::id> owner_{};
+    };
+
+    std::string path_;
+    WriterTurn writer_;
+    Connection* batchConnection_ = nullptr; // only read by the thread that holds writer_
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    std::size_t open_ = 1;
 };
 
 } // namespace

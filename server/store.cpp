@@ -10,9 +10,13 @@
 namespace destruct::server {
 
 const FilterQueries& queriesFor(MapFilter filter) {
-    static const FilterQueries all = filterQueries("1 = 1", "published, owner, slot");
-    static const FilterQueries best = filterQueries("rating > 0", "rating DESC, published, owner, slot");
-    static const FilterQueries unvoted = filterQueries("own IS NULL", "published DESC, owner, slot");
+    static const FilterQueries all = filterQueries("", "m.published, m.owner, m.slot");
+    static const FilterQueries best =
+        filterQueries(" AND m.rating > 0", "m.rating DESC, m.published, m.owner, m.slot");
+    // Newest first: the order of "all" turned round.
+    static const FilterQueries unvoted = filterQueries(" AND NOT EXISTS (SELECT 1 FROM votes v WHERE v.voter "
+                                                       "= $1 AND v.owner = m.owner AND v.slot = m.slot)",
+                                                       "m.published DESC, m.owner DESC, m.slot DESC");
     switch (filter) {
     case MapFilter::Best:
         return best;

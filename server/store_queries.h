@@ -10,15 +10,15 @@
 
 namespace destruct::server {
 
-// Per filter: a condition on the public maps of other players and their order; $2 is the position.
+// Per filter: which public maps of players other than asker $1 it lets through, and their order.
 struct FilterQueries {
     std::string count; // one row: how many maps the filter lets through
-    std::string pick;  // one row: owner, slot, nickname, text, rating, own (NULL: no vote)
+    std::string pick;  // one row: owner and slot of the map at position $2
 };
 inline FilterQueries filterQueries(std::string_view where, std::string_view order) {
-    std::string from = std::string(" FROM ") + sql::kPublicOfOthers + " WHERE " + std::string(where);
-    return {"SELECT COUNT(*)" + from, "SELECT owner, slot, nickname, text, rating, own" + from +
-                                          " ORDER BY " + std::string(order) + " LIMIT 1 OFFSET $2"};
+    std::string from = " FROM maps m WHERE m.public = 1 AND m.owner <> $1" + std::string(where);
+    return {"SELECT COUNT(*)" + from,
+            "SELECT m.owner, m.slot" + from + " ORDER BY " + std::string(order) + " LIMIT 1 OFFSET $2"};
 }
 
 const FilterQueries& queriesFor(MapFilter filter);

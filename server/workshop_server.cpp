@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -43,8 +44,8 @@ void setUp(WorkshopServer::Impl& impl, const ServerConfig& config) {
     int threads = std::max(config.threads, 2);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(WorkshopServer::kMaxBody);
-    // A connection holds a request thread while it is kept open: keep that short so that a crowd of
-    // idle clients cannot hold every thread.
+    // A connection holds a request thread while it is kept open: keep that short so that idle
+    // clients cannot hold every thread, and a new connection soon finds one.
     http.set_keep_alive_max_count(20);
     http.set_keep_alive_timeout(1);
     http.set_read_timeout(10, 0);
@@ -86,7 +87,10 @@ std::unique_ptr<WorkshopServer> WorkshopServer::start(const ServerConfig& config
     NicknameRule rule = config.nicknameRule
                             ? config.nicknameRule
                             : NicknameRule([](std::string_view n) { return nicknameProblem(n); });
-    impl->accounts = std::make_unique<Accounts>(*impl->store, config.limits, rule, config.hashThreads);
+    // Each hash takes 19 MiB: four at a time bound a crowd of logins to under 80 MB.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    int hashThreads = config.hashThreads > 0 ? config.hashThreads : std::clamp(cores / 2, 1, 4);
+    impl->accounts = std::make_unique<Accounts>(*impl->store, config.limits, rule, hashThreads);
     impl->protocol = std::make_unique<Protocol>(*impl->store, *impl->accounts);
     impl->http = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
     if (!impl->http->is_valid())

@@ -15,7 +15,7 @@ struct ServerConfig {
     std::string storeUrl; // "sqlite:PATH" or "postgresql://..."
     std::string seedFile; // community maps for a fresh store; empty: none
     int threads = 64;     // request threads
-    int hashThreads = 2;  // of them, how many may hash a password at once
+    int hashThreads = 0;  // of them, how many may hash a password at once; 0: half the cores, 1 to 4
     LoginLimits limits;
     NicknameRule nicknameRule; // empty: the game's own nickname rules
 };

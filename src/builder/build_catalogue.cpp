@@ -5,6 +5,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/template.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -83,7 +84,8 @@ struct Reader {
 bool readBlock(Reader& r, const json& j, BuildObject& b) {
     bool ok = r.text(j, "sprite", b.sprite);
     ok = r.prefab(j, "edit_prefab", b.edit_prefab, "wall") && ok;
-    ok = r.prefab(j, "game_prefab", b.game_prefab) && ok;
+    // Play versions carry the editor's tags, so that a restart or a return to editing clears them.
+    ok = r.prefab(j, "game_prefab", b.game_prefab, "wall") && ok;
     for (auto [name, field] : {std::pair{"offsetX", &b.offsetX},
                                {"offsetZ", &b.offsetZ},
                                {"YnormalOffset", &b.YnormalOffset},
@@ -99,7 +101,7 @@ bool readItem(Reader& r, const json& j, InventoryItem& it) {
     bool ok = r.text(j, "sprite", it.sprite);
     ok = r.prefab(j, "prefab", it.prefab) && ok;
     ok = r.prefab(j, "editor_prefab", it.editor_prefab, "cwall") && ok;
-    ok = r.prefab(j, "resetTo", it.resetTo) && ok;
+    ok = r.prefab(j, "resetTo", it.resetTo, "cwall") && ok;
     ok = r.text(j, "material", it.material, false) && ok;
     ok = r.text(j, "texture", it.texture, false) && ok;
     ok = r.number(j, "height", it.height) && ok;
@@ -151,7 +153,20 @@ std::vector<std::string> BuildCatalogue::load(const std::string& assetsDir, cons
     if (!in) return {file + ": cannot be read"};
     std::stringstream text;
     text << in.rdbuf();
-    return loadText(text.str(), file, templates, library);
+    std::vector<std::string> errors = loadText(text.str(), file, templates, library);
+    // The inventory icons are rendered from the templates by `./dev icons`; a missing one is reported.
+    auto checkIcon = [&](const std::string& where, const std::string& sprite) {
+        if (!std::filesystem::is_regular_file(assetsDir + "/" + sprite + ".png"))
+            errors.push_back(file + ": " + where + ".sprite: no icon file " + sprite +
+                             ".png (./dev icons renders it)");
+    };
+    for (size_t i = 0; i < blocks.size(); ++i)
+        checkIcon("blocks[" + std::to_string(i) + "]", blocks[i].sprite);
+    for (size_t i = 0; i < items.size(); ++i)
+        checkIcon("items[" + std::to_string(i) + "]", items[i].sprite);
+    for (size_t i = 0; i < materials.size(); ++i)
+        checkIcon("materials[" + std::to_string(i) + "]", materials[i].sprite);
+    return errors;
 }
 
 } // namespace destruct

@@ -299,6 +299,19 @@ void Builder::DismissDialogs() {
     hideWithParent(notSavedBack);
 }
 
+bool Builder::BackOutOfPanel() {
+    for (const Ref<Entity>* dialog : {&notSaved, &notSavedBack})
+        if (*dialog && (*dialog)->activeInHierarchy()) {
+            DismissDialogs();
+            return true;
+        }
+    if (inventoryPanel && inventoryPanel->activeInHierarchy()) {
+        CloseInventory();
+        return true;
+    }
+    return false;
+}
+
 void Builder::MapChange(bool nxt) {
     if (nxt)
         curMap = curMap + 1 >= maxlim ? 0 : curMap + 1;

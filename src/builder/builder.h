@@ -126,6 +126,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     void MapChange(bool nxt);
     /// Hides whichever unsaved-changes dialog is shown (the dialogs' stay button).
     void DismissDialogs();
+    /// Closes an open unsaved-changes dialog, else the open inventory; false when neither was open.
+    bool BackOutOfPanel();
 
     // Map text and slots.
     std::string GetCurrentMapString(const std::vector<Entity*>& walls) const;
@@ -198,6 +200,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     maptext::MapRecord recordOf(const Entity& e) const;
     std::shared_ptr<Material> blockMaterial(int m) const;
     void moveHighlight(int grid, int button);
+    void showMaterialIcon();
     void pushStep(EditStep step);
     void clearHistory();
     void applyStep(EditStep& step, bool forward);

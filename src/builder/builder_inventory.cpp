@@ -45,7 +45,7 @@ Routine Builder::SetUp() {
     if (smartBuildTgl) smartBuildTgl->setIsOnWithoutNotify(smartBuilder);
     SmartBuilder(smartBuilder);
     if (!cam) cam = entity().getInChildren<Camera>(true);
-    if (sDemo && curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
+    showMaterialIcon();
     if (curItem) curItem->setActive(false);
     auto fill = [this](int grid, size_t count, auto spriteOf, auto choose) {
         Entity* g = gridOf(inventoryPanel, grid);
@@ -151,7 +151,12 @@ void Builder::MaterialChange(bool nxt) {
     if (auto mat = blockMaterial(curMat))
         for (auto& tint : demoMat)
             tint->mainTexture = mat->mainTexture;
-    if (sDemo && curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
+    showMaterialIcon();
+}
+
+void Builder::showMaterialIcon() {
+    if (!sDemo) return;
+    if (curMat < static_cast<int>(sMats.size())) sDemo->sprite = sMats[static_cast<size_t>(curMat)];
 }
 
 void Builder::SmartBuilder(bool stat) {

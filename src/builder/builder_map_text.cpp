@@ -178,6 +178,8 @@ Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Ent
         if (!typeOk || !p.matOk) {
             wrongInput = true;
             log::debug("WI:" + std::to_string(i) + truth(typeOk) + truth(p.matOk));
+            // The records from here on are never built, so the counter must not count them.
+            objCounter -= static_cast<int>(total - i);
             break;
         }
         if (!p.positionOk) wrongInput = true;

@@ -150,7 +150,8 @@ void Builder::SpawnBox() {
     Entity* e = scene()->instantiate(*t, demoPlace->transform().position(), objsRot);
     ++objCounter;
     showCounter();
-    if (auto* r = e->get<MeshRenderer>())
+    // Only blocks take the chosen material: an item keeps its template's look, as it does when reloaded.
+    if (auto* r = blockPlacing ? e->get<MeshRenderer>() : nullptr)
         if (auto mat = blockMaterial(curMat)) r->setSharedMaterial(mat);
     auto* pref = e->get<Buildpref>();
     if (!pref) pref = e->add<Buildpref>();

@@ -7,9 +7,11 @@
 #include "controls/look_rotator.h"
 #include "controls/move_joystick.h"
 #include "controls/player_controller.h"
+#include "controls/touch_layout.h"
 #include "controls/tutorial.h"
 #include "controls/ui_rotator.h"
 #include "game/plain_yard.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -56,7 +58,7 @@ Button* button(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2
 }
 
 Toggle* toggle(Scene& scene, const char* name, Entity* parent, Vec2 position, const char* text) {
-    Entity* e = widget(scene, name, parent, {1, 1}, position, {320, 52});
+    Entity* e = widget(scene, name, parent, {0, 1}, position, {320, 52});
     image(e, kPanel, true);
     label(scene, e, text, 30, TextAlignment::MiddleCenter);
     return e->add<Toggle>();
@@ -102,14 +104,14 @@ Jost* buildLookJoystick(Scene& scene, Entity* root) {
     return jost;
 }
 
-/// The look joystick's three switches and the movement stick's direction-buttons switch, in a column
-/// between the Weapons button above and the Fire button below.
+/// The look joystick's three switches and the movement stick's direction-buttons switch, in a column on the
+/// left under the HUD's statistics and above the movement stick, clear of the weapon bar at any width.
 Toggle* buildSwitches(Scene& scene, Entity* root, Jost& jost, MoveJoystick& stick) {
     Entity* panel = area(scene, "Switches", root, {0, 0}, {1, 1});
-    jost.jostTgl.reset(toggle(scene, "FixedStick", panel, {-180, -150}, "Fixed look stick"));
-    jost.fixJostPosTgl.reset(toggle(scene, "TouchOffset", panel, {-180, -207}, "Look stick offset"));
-    jost.butsCtrlTgl.reset(toggle(scene, "LookButtons", panel, {-180, -264}, "Look buttons"));
-    Toggle* moveButtons = toggle(scene, "MoveButtons", panel, {-180, -321}, "Move buttons");
+    jost.jostTgl.reset(toggle(scene, "FixedStick", panel, {180, -300}, "Fixed look stick"));
+    jost.fixJostPosTgl.reset(toggle(scene, "TouchOffset", panel, {180, -357}, "Look stick offset"));
+    jost.butsCtrlTgl.reset(toggle(scene, "LookButtons", panel, {180, -414}, "Look buttons"));
+    Toggle* moveButtons = toggle(scene, "MoveButtons", panel, {180, -471}, "Move buttons");
     Ref<Jost> j(&jost);
     jost.jostTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixJost(on); });
     jost.fixJostPosTgl->onValueChanged.addListener(jost, [j](bool on) { j->FixPos(on); });
@@ -127,8 +129,10 @@ Entity* buildTutorial(Scene& scene, Entity* root) {
     const std::array<const char*, 4> steps{
         "Aim: drag on the screen or hold the right stick to turn the camera. "
         "Your shots go where the cross-hair points.",
-        "Fire: tap the fire button to launch the armed weapon at the cross-hair.",
-        "Change weapon: open the weapon menu and pick a rocket, a charge or a hazard.",
+        "Fire: click on the scene, press Space or tap the fire button to launch the armed weapon at the "
+        "cross-hair.",
+        "Change weapon: open the weapon menu (Tab) and pick a rocket, a charge or a hazard; 1 to 9 pick "
+        "one of the pack at once.",
         "Menu: tap the pause button, or press Escape, for the settings and the maps."};
     for (size_t i = 0; i < steps.size(); ++i) {
         Entity* step = area(scene, "Step" + std::to_string(i), panel, {0, 0.35f}, {1, 1});
@@ -152,8 +156,8 @@ Entity* buildHint(Scene& scene, Entity* root, PlayerController& player, Entity* 
     image(hint, kPanel, true);
     Entity* text = area(scene, "Text", hint, {0.05f, 0.3f}, {0.95f, 1});
     label(scene, text,
-          "Welcome! Move with the left stick (or W A S D) and look around with the right stick or by "
-          "dragging anywhere on the screen.",
+          "Welcome! Drag anywhere to look around, move with W A S D (or the left stick), and click on the "
+          "scene or press Space to fire where the crosshair points.",
           34, TextAlignment::MiddleCenter);
     Button* ok = button(scene, "Ok", hint, {0.5f, 0}, {0, 60}, {240, 80}, "OK");
     Ref<PlayerController> p(&player);
@@ -181,6 +185,9 @@ Entity* buildControlsRig(Scene& scene, Entity* playerRig, Entity* canvas) {
     MoveJoystick* stick = buildMoveStick(scene, root);
     Jost* jost = buildLookJoystick(scene, root);
     Toggle* moveButtons = buildSwitches(scene, root, *jost, *stick);
+    auto* layout = root->add<TouchLayout>();
+    for (Entity* e : {&stick->entity(), &jost->entity(), moveButtons->entity().transform().parent()})
+        layout->touchOnly.emplace_back(e);
 
     auto* look = reuseOrAdd<LookRotator>(playerRig);
     look->js.reset(jost);
@@ -214,6 +221,8 @@ void buildControlsScene(Scene& scene) {
     Entity* canvas = scene.createEntity("Canvas");
     canvas->add<Canvas>();
     canvas->add<RectTransform>()->stretchToParent();
+    // A scene for trying the touch controls shows them on any machine.
+    Input::of(scene).noteTouchScreen();
     buildControlsRig(scene, player, canvas);
 }
 

@@ -3,10 +3,12 @@
 
 #include "controls/desktop_controls.h"
 #include "controls/player_controller.h"
+#include "controls/touch_layout.h"
 #include "maps/mapper.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "ui/pause_menu.h"
+#include "ui/widget_builder.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
 
@@ -46,6 +48,17 @@ void key(const std::string& name) {
     }
 }
 
+/// The settings page's "Touch controls" switch shows the layout's state and drives it.
+void linkTouchSwitch(Scene& scene, PauseMenu& menu) {
+    // The layout may not have run its activation yet (the scene is being built): it sets the switch then.
+    TouchLayout* layout = scene.findFirst<TouchLayout>(true);
+    Entity* e = layout ? ui::findNamed(&menu.entity(), "TouchControls") : nullptr;
+    Toggle* t = e ? e->get<Toggle>() : nullptr;
+    if (!t) return;
+    layout->touchTgl.reset(t);
+    t->setIsOnWithoutNotify(layout->shown);
+}
+
 } // namespace
 
 void bindDesktopKeys(Scene& scene, Entity* playerRig) {
@@ -53,7 +66,10 @@ void bindDesktopKeys(Scene& scene, Entity* playerRig) {
     if (!desktop) desktop = playerRig->add<DesktopControls>();
     desktop->cam.reset(playerRig->getInChildren<Camera>(true));
     desktop->blockers.clear();
-    if (PauseMenu* pm = scene.findFirst<PauseMenu>(true)) desktop->blockers.emplace_back(&pm->entity());
+    if (PauseMenu* pm = scene.findFirst<PauseMenu>(true)) {
+        desktop->blockers.emplace_back(&pm->entity());
+        linkTouchSwitch(scene, *pm);
+    }
     if (auto* player = playerRig->get<PlayerController>(); player && player->tutor)
         desktop->blockers.push_back(player->tutor);
     desktop->onFire.addListener(*desktop, [] { fire(); });

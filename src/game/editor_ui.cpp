@@ -3,17 +3,18 @@
 
 #include "builder/build_catalogue.h"
 #include "builder/builder.h"
-#include "platform/input/input.h"
+#include "builder/editor_shortcuts.h"
+#include "maps/mapper.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "ui/hud_controller.h"
 #include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
 
@@ -25,20 +26,6 @@ namespace {
 
 constexpr int kGridButtons = 12;
 constexpr Color kHighlight{1, 0.85f, 0.2f, 0.45f};
-
-/// Escape backs out of build mode (or closes the inventory first); it reads the game's back key.
-class EditorKeys : public Component {
-    DESTRUCT_COMPONENT(EditorKeys)
-  public:
-    void update() override {
-        Builder* b = Builder::B.get();
-        if (!b || !b->enabled() || !Input::of(*scene()).cancelDown()) return;
-        if (b->inventoryPanel && b->inventoryPanel->activeSelf())
-            b->CloseInventory();
-        else
-            b->Back(false);
-    }
-};
 
 template <class Fn>
 Button* action(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -64,28 +51,41 @@ Entity* buildPlate(Scene& scene) {
     return plate;
 }
 
+std::string nameOf(const std::string& sprite) {
+    std::string n = sprite.substr(sprite.find_last_of('/') + 1);
+    for (char& c : n)
+        if (c == '_') c = ' ';
+    return n;
+}
+
 /// Title row first, then the two grids (items, blocks), as the editor expects of its inventory panel.
 void buildInventory(Scene& scene, Entity* root, Builder& b) {
-    Entity* panel = widget(scene, "Inventory", root, {0.5f, 0.5f}, {0, 40}, {1100, 620});
+    Entity* panel = widget(scene, "Inventory", root, {1, 0.5f}, {-560, -20}, {660, 500});
     image(panel, kPanel, true);
-    Entity* title = area(scene, "Title", panel, {0, 0.88f}, {1, 1});
-    label(scene, title, "Inventory: items above, blocks below", 30);
+    Entity* title = area(scene, "Title", panel, {0, 0.86f}, {1, 1});
+    label(scene, title, "Items above, blocks below", 28);
     action(
-        scene, "Close", title, {1, 0.5f}, {-60, 0}, {100, 60}, "X", b, [](Builder& x) { x.CloseInventory(); },
+        scene, "Close", title, {1, 0.5f}, {-45, 0}, {70, 56}, "X", b, [](Builder& x) { x.CloseInventory(); },
         kQuiet);
-    Entity* grids = area(scene, "Grids", panel, {0, 0}, {1, 0.88f});
+    Entity* grids = area(scene, "Grids", panel, {0, 0}, {1, 0.86f});
+    std::vector<std::string> names[2];
+    for (const InventoryItem& it : b.items)
+        names[0].push_back(nameOf(it.sprite));
+    for (const BuildObject& o : b.block)
+        names[1].push_back(nameOf(o.sprite));
     for (int g = 0; g < 2; ++g) {
         Entity* grid = area(scene, g == 0 ? "ItemGrid" : "BlockGrid", grids, {0, g == 0 ? 0.5f : 0.0f},
                             {1, g == 0 ? 1.0f : 0.5f});
         for (int i = 0; i < kGridButtons; ++i) {
-            Vec2 pos{-450.0f + 165.0f * float(i % 6),
-                     g == 0 ? 60.0f - 130.0f * float(i / 6) : 60.0f - 130.0f * float(i / 6)};
-            Entity* e = widget(scene, "Slot" + std::to_string(i), grid, {0.5f, 0.5f}, pos, {150, 120});
+            Vec2 pos{-260.0f + 104.0f * float(i % 6), 50.0f - 100.0f * float(i / 6)};
+            Entity* e = widget(scene, "Slot" + std::to_string(i), grid, {0.5f, 0.5f}, pos, {96, 92});
             image(e, kQuiet, true);
             e->add<Button>();
-            Entity* icon = area(scene, "Icon", e, {0.08f, 0.08f}, {0.92f, 0.92f});
+            // The icon's sprite comes from the catalogue when the editor sets its grids up.
+            Entity* icon = area(scene, "Icon", e, {0.15f, 0.32f}, {0.85f, 0.92f});
             image(icon, kWhite, false);
-            label(scene, area(scene, "Caption", e, {0, 0}, {1, 0.3f}), std::to_string(i + 1), 20);
+            const bool known = size_t(i) < names[g].size();
+            label(scene, area(scene, "Caption", e, {0, 0}, {1, 0.32f}), known ? names[g][size_t(i)] : "", 15);
         }
     }
     Entity* highlight = area(scene, "Highlight", panel, {0, 0}, {1, 1});
@@ -156,10 +156,10 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
         {"BackButton", "Back", [](Builder& x) { x.Back(false); }},
     };
     for (size_t i = 0; i < std::size(top); ++i)
-        action(scene, top[i].name, root, {1, 1}, {-100, -60.0f - 100.0f * float(i)}, {180, 85}, top[i].text,
+        action(scene, top[i].name, root, {1, 1}, {-100, -420.0f - 78.0f * float(i)}, {170, 70}, top[i].text,
                b, top[i].fn, i == 5 ? Color{0.2f, 0.7f, 0.3f, 1} : kButton);
 
-    Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {0, -60}, {420, 90});
+    Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {100, -60}, {420, 90});
     image(changer, kPanel, true);
     action(scene, "Previous", changer, {0, 0.5f}, {55, 0}, {100, 80}, "<", b,
            [](Builder& x) { x.MapChangeWant(false); });
@@ -168,11 +168,11 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     b.cmapT.reset(label(scene, area(scene, "Slot", changer, {0.25f, 0}, {0.75f, 1}), "1/30", 34));
     b.mapchanger = changer;
 
-    Entity* counter = widget(scene, "Counter", root, {0, 1}, {150, -60}, {260, 80});
+    Entity* counter = widget(scene, "Counter", root, {0, 1}, {180, -330}, {320, 80});
     image(counter, kPanel, true);
     b.objCountT.reset(label(scene, counter, "0", 32));
 
-    Entity* mats = widget(scene, "Materials", root, {0, 1}, {180, -160}, {320, 90});
+    Entity* mats = widget(scene, "Materials", root, {0, 1}, {180, -425}, {320, 90});
     image(mats, kPanel, true);
     action(scene, "MatPrev", mats, {0, 0.5f}, {45, 0}, {80, 80}, "<", b,
            [](Builder& x) { x.MaterialChange(false); });
@@ -181,7 +181,7 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     Entity* demo = area(scene, "Material", mats, {0.3f, 0.1f}, {0.7f, 0.9f});
     b.sDemo.reset(image(demo, kWhite, false));
 
-    Entity* smart = widget(scene, "SmartBuild", root, {0, 1}, {180, -260}, {320, 80});
+    Entity* smart = widget(scene, "SmartBuild", root, {0, 1}, {180, -520}, {320, 80});
     image(smart, kPanel, true);
     label(scene, smart, "Smart placement", 26);
     auto* tgl = smart->add<Toggle>();
@@ -191,7 +191,7 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     });
     b.smartBuildTgl.reset(tgl);
 
-    Entity* offsets = widget(scene, "Offsets", root, {0, 1}, {250, -440}, {460, 220});
+    Entity* offsets = widget(scene, "Offsets", root, {0, 1}, {600, -430}, {460, 220});
     image(offsets, kPanel, true);
     offsetSlider(scene, offsets, "X", -40, b, &Builder::ExtraOffsetX);
     offsetSlider(scene, offsets, "Y", -105, b, &Builder::ExtraOffsetY);
@@ -212,8 +212,6 @@ void fillCatalogues(Builder& b) {
 
 } // namespace
 
-DESTRUCT_REGISTER_COMPONENT(EditorKeys);
-
 void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     scene.beginBuild();
     auto* b = playerRig->add<Builder>();
@@ -226,10 +224,14 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
         scene, "BuildButton", canvas, {1, 0}, {-130, 240}, {220, 90}, "Build", *b,
         [](Builder& x) { x.BuildStart(); }, Color{0.95f, 0.55f, 0.15f, 1});
     b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};
+    // The play bar, the weapon bar and the restart button make way for the editor's own.
     if (auto* w = playerRig->get<Weaponer>(); w && w->menubat) b->unBuild.push_back(w->menubat);
+    if (auto* m = playerRig->get<Mapper>(); m && m->menubat) b->unBuild.push_back(m->menubat);
+    if (auto* hud = playerRig->get<HUDController>(); hud && hud->restartBut)
+        b->unBuild.push_back(hud->restartBut);
 
     Entity* root = area(scene, "Editor", canvas, {0, 0}, {1, 1});
-    root->add<EditorKeys>();
+    playerRig->add<EditorShortcuts>();
     buildBar(scene, root, *b);
     buildInventory(scene, root, *b);
     Entity* loader = widget(scene, "Loader", root, {0.5f, 0.5f}, {0, 300}, {500, 100});

@@ -26,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "settings/scenesettings.h"
+#include "ui/screen_guard.h"
 #include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
 
@@ -59,7 +60,7 @@ void buildEnvironments(Scene& scene, Mapper& mapper, std::vector<std::string>& n
     for (size_t i = 0; i < list.size(); ++i) {
         Entity* ground = placeTemplate(scene, list[i].terrain);
         if (ground) ground->setActive(i == 0);
-        mapper.enviroments.push_back({list[i].skyBox, Ref<Entity>(ground)});
+        mapper.enviroments.push_back({list[i].skyBox, Ref<Entity>(ground), list[i].name, list[i].gravity});
         names.push_back(list[i].name);
     }
     if (!list.empty())
@@ -104,6 +105,15 @@ void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
     mapper.previewCam = preview;
 }
 
+/// The weapon menu, the map viewer and the pause menu each own the window while open.
+void guardScreens(Scene& scene, Entity* canvas) {
+    auto* guard = canvas->add<ScreenGuard>();
+    for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu"})
+        if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
+    for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls"})
+        if (Entity* e = scene.findByPath(path)) guard->under.emplace_back(e);
+}
+
 } // namespace
 
 void buildGameScene(Scene& scene) {
@@ -134,6 +144,7 @@ void buildGameScene(Scene& scene) {
     buildPauseMenu(scene, canvas, rig);
     buildWorkshopUi(scene, canvas);
     bindDesktopKeys(scene, rig);
+    guardScreens(scene, canvas);
     scene.endBuild();
 }
 

@@ -9,11 +9,13 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "settings/stored_settings.h"
 #include "ui/hud_controller.h"
 #include "ui/pause_menu.h"
 #include "ui/pausepress.h"
 #include "ui/stat_bar.h"
 #include "ui/widget_builder.h"
+#include "weapons/weaponer.h"
 
 namespace destruct {
 
@@ -54,8 +56,10 @@ Slider* buildSpeedSlider(Scene& scene, Entity* root, HUDController& hud) {
     label(scene, area(scene, "Caption", e, {0.02f, 0}, {0.25f, 1}), "Speed", 28, TextAlignment::MiddleLeft);
     Entity* track = area(scene, "Track", e, {0.27f, 0.15f}, {0.97f, 0.85f});
     auto* s = track->add<Slider>();
-    s->setMinValue(0.05f);
-    s->setMaxValue(1.5f);
+    if (const StoredSetting* speed = findStoredSetting("GameSpeed")) {
+        s->setMinValue(controlMin(*speed));
+        s->setMaxValue(controlMax(*speed));
+    }
     s->setValueWithoutNotify(MapFlowPauseMenu::kDefaultGameSpeed);
     Ref<HUDController> h(&hud);
     s->onValueChanged.addListener(hud, [h](float v) { h->SetGameSpeed(v); });
@@ -138,6 +142,8 @@ Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
     hud->restartBut.reset(&restart->entity());
     hud->hudhide = {Ref<Entity>(&pause->entity()), hud->hudGS, Ref<Entity>(&stats->entity()), hud->crosshair,
                     hud->restartBut};
+    if (Mapper* m = playerRig->get<Mapper>()) hud->barhide.push_back(m->menubat);
+    if (Weaponer* w = playerRig->get<Weaponer>()) hud->barhide.push_back(w->menubat);
     // The two buttons that bring everything back stay, faded.
     hud->hudimg = {Ref<Image>(menuButton->get<Image>()), Ref<Image>(showAll->entity().get<Image>())};
     linkHudAndMenu(scene);

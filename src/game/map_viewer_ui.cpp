@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/pause_menu_editor.h"
 
 #include <functional>
 
@@ -120,8 +121,15 @@ Entity* buildPlayBar(Scene& scene, Entity* canvas, Mapper& mapper) {
     Entity* bar = widget(scene, "PlayBar", canvas, {1, 1}, {-570, -60}, {540, 100});
     mapButton(scene, "Restart", bar, {0.5f, 0.5f}, {-135, 0}, {250, 90}, "Restart", kButton, mapper,
               [](Mapper& m) { m.RestartCurrentMap(); });
-    mapButton(scene, "Maps", bar, {0.5f, 0.5f}, {135, 0}, {250, 90}, "Maps", kButton, mapper,
-              [](Mapper& m) { m.MapViewer(); });
+    // As the pause menu's maps button: while an editor map is played it goes back to editing it.
+    mapButton(scene, "Maps", bar, {0.5f, 0.5f}, {135, 0}, {250, 90}, "Maps", kButton, mapper, [](Mapper& m) {
+        MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get();
+        PauseMenuEditor* editor = PauseMenuEditor::link.get();
+        if (pm && pm->editorActive() && editor)
+            editor->BuildStart();
+        else
+            m.MapViewer();
+    });
     mapper.menubat = bar;
     return bar;
 }

@@ -9,6 +9,7 @@
 #include "game/plain_yard.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
@@ -36,8 +37,9 @@ using namespace ui;
 namespace {
 
 constexpr char kMusicClip[] = "music/loop";
-constexpr Vec2 kSideSize{340, 68};
-constexpr float kSideTop = -190, kSideStep = 80;
+// Ten buttons that fit the side column of a 4:3 window and the height of a 21:9 one.
+constexpr Vec2 kSideSize{300, 64};
+constexpr float kSideTop = -150, kSideStep = 74;
 
 void onClick(Button* b, PauseMenu& menu, void (PauseMenu::*handler)()) {
     Ref<PauseMenu> pm(&menu);
@@ -188,6 +190,8 @@ void buildPauseMenuScene(Scene& scene) {
     Entity* canvas = scene.createEntity("Canvas");
     canvas->add<Canvas>();
     canvas->add<RectTransform>()->stretchToParent();
+    // A scene for trying the touch controls shows them on any machine.
+    Input::of(scene).noteTouchScreen();
     buildControlsRig(scene, player, canvas);
     buildHud(scene, canvas, player);
     buildPauseMenu(scene, canvas, player);

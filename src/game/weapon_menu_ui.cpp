@@ -24,6 +24,7 @@
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -179,11 +180,16 @@ Entity* buildCustomPanel(Scene& scene, Entity* packs, Weaponer& w) {
 void buildTabs(Scene& scene, Entity* menu, Weaponer& w) {
     Entity* tabs = area(scene, "Tabs", menu, {0, 0.86f}, {1, 1});
     Ref<Weaponer> m(&w);
+    w.tabs.clear();
+    // Each tab takes an equal share of the width, so six fit a 4:3 window.
+    float share = 1.0f / float(std::max<size_t>(w.packs.size(), 1));
     for (size_t i = 0; i < w.packs.size(); ++i) {
-        Vec2 at{170 + 300 * float(i), 0};
+        Vec2 anchor{share * (float(i) + 0.5f), 0.5f};
         int pck = int(i);
-        button(scene, "Pack" + std::to_string(i), tabs, {0, 0.5f}, at, {280, 90}, w.packs[i].packName)
-            ->onClick.addListener(w, [m, pck] { m->SetPack(pck); });
+        Button* tab =
+            button(scene, "Pack" + std::to_string(i), tabs, anchor, {}, {250, 90}, w.packs[i].packName);
+        tab->onClick.addListener(w, [m, pck] { m->SetPack(pck); });
+        w.tabs.emplace_back(tab->entity().get<Image>());
     }
 }
 

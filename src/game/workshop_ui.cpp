@@ -66,7 +66,8 @@ Entity* buildAccountWindow(Scene& scene, Entity* root, DatabaseManager& dm) {
     dm.starterPanel = panel;
     dm.UserMssg = label(scene, widget(scene, "AccountLine", window, {0.5f, 0}, {0, 130}, {940, 60}), "", 28);
     Column filter{scene, window, 0, -620, 700};
-    dm.filterParams = filter.selector("CommunityFilter", "Community maps", {"Any", "Newest", "Best rated"});
+    dm.filterParams =
+        filter.selector("CommunityFilter", "Community maps", {"All", "Best rated", "Not voted yet"});
     Entity* close = &button(scene, "Close", window, kTopRight, {-60, -50}, {80, 70}, "X", kQuiet)->entity();
     close->get<Button>()->onClick.addListener([w = Ref<Entity>(window)] {
         if (w) w->setActive(false);

@@ -134,6 +134,15 @@ std::vector<std::string> MapCatalogue::loadEnvironments(const std::string& text,
         bool ok = stringField(list[i], "name", where, e.name, errors);
         ok = stringField(list[i], "skyBox", where, e.skyBox, errors) && ok;
         ok = stringField(list[i], "terrain", where, e.terrain, errors) && ok;
+        if (list[i].contains("gravity")) {
+            const json& g = list[i]["gravity"];
+            if (!g.is_number() || g.get<float>() < 0 || g.get<float>() > 100) {
+                errors.push_back(where + ".gravity: expected a strength in m/s^2 from 0 to 100");
+                ok = false;
+            } else {
+                e.gravity = g.get<float>();
+            }
+        }
         if (!ok) continue;
         auto sky = materials.find(e.skyBox);
         if (!sky || sky->kind != MaterialKind::Sky) {

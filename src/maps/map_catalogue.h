@@ -16,6 +16,7 @@ struct EnvironmentEntry {
     std::string name;
     std::string skyBox;
     std::string terrain;
+    float gravity = -1; ///< m/s^2 the environment brings; below 0: none of its own (Earth's)
 };
 
 class MapCatalogue {

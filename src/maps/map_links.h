@@ -42,6 +42,8 @@ class MapFlowPauseMenu {
     virtual void SetGravity(float frc) = 0;
     /// The `bld` flag: an editor map is being edited or played.
     virtual bool editorActive() const = 0;
+    /// The player set the gravity with the slider or a preset: it then wins over maps and environments.
+    virtual bool gravityByHand() const { return false; }
 
     /// Set by the pause menu in its start-up pass.
     static inline MapLink<MapFlowPauseMenu> link;

@@ -3,6 +3,7 @@
 
 #include "maps/map_instance.h"
 #include "maps/map_links.h"
+#include "maps/start_view.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/material_library.h"
@@ -24,12 +25,12 @@ namespace destruct {
 DESTRUCT_REGISTER_COMPONENT(Mapper);
 
 namespace {
+constexpr float kEarthGravity = 9.81f; // m/s^2 where neither the map nor its environment says
 
 constexpr double kFirstBuildDelay = 0.5;      // real seconds from the start step to the first map
 constexpr double kQualityRestoreDelay = 0.75; // real seconds the build quality is held after play resumes
 constexpr float kBuildQuality = 1;
 constexpr float kStoredQualityDefault = 0.8f;
-constexpr float kStepBack = 10; // metres the rig steps back from its start pose when play begins
 constexpr size_t kCommunityTextMin = 6;
 
 void setPhysics(float quality) {
@@ -128,8 +129,6 @@ void Mapper::start() {
     Transform& rig = transform();
     stpos = rig.position();
     strot = rig.rotation();
-    // The step is taken in the rig's own axes: its rotation applied to -10 times its forward direction.
-    rig.setPosition(stpos + strot * (rig.forward() * -kStepBack));
     firstBuildAt_ = clock().realtimeSinceStartup + kFirstBuildDelay;
     starter_ = startRoutine(Starter());
     if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
@@ -146,6 +145,8 @@ Routine Mapper::firstBuild(double delay) {
     co_await waitRealSeconds(delay);
     setPhysics(kBuildQuality);
     GoScene(false);
+    applyGravity();
+    if (Entity* map = cmap.get()) placeAtStartView(entity(), *map);
     startRoutine(PhysicsLower());
 }
 
@@ -196,6 +197,7 @@ void Mapper::MapViewer() {
     bool reopened = inuse;
     setPhysics(kBuildQuality);
     show(backBut, true);
+    labelBack();
     if (TerrainController* t = tc.get()) t->StartHeights();
     inuse = true;
     if (SLite* gun = SLite::SL.get()) gun->ClearAll();
@@ -251,6 +253,9 @@ void Mapper::Play() {
     stopLinkedRoutines();
     inuse = false;
     playTer = lastTer;
+    // A map chosen in the viewer starts from its own view; the kept map from where the player left it.
+    bool chosen = bool(cmap);
+    applyGravity();
     MapFlowHud* hud = MapFlowHud::link.get();
     if (!(hud && hud->isPaused()))
         if (scenesettings* ss = scenesettings::SS.get()) ss->SetSpeed(gams());
@@ -267,13 +272,47 @@ void Mapper::Play() {
     show(playercontrols, true);
     show(previewCam, false);
     show(MapUI, false);
-    transform().setPositionAndRotation(pauspos, pausrot);
+    showLauncher(true);
+    if (!chosen || !cmap || !placeAtStartView(entity(), *cmap))
+        transform().setPositionAndRotation(pauspos, pausrot);
     startRoutine(PhysicsLower());
+}
+
+void Mapper::applyGravity() {
+    Scene* s = scene();
+    // Only a change of environment brings its gravity; within one, a map keeps the gravity before it.
+    if (!s || playTer == gravityTer_) return;
+    gravityTer_ = playTer;
+    MapFlowPauseMenu* pm = MapFlowPauseMenu::link.get();
+    if (pm && pm->gravityByHand()) return;
+    // A map's own gravity (GoScene set it) comes before its environment's, which comes before Earth's.
+    Entity* map = cmap ? cmap.get() : lastmap.get();
+    if (MapInstance* info = map ? map->get<MapInstance>() : nullptr; info && info->gravity >= 0) return;
+    float g = kEarthGravity;
+    if (playTer >= 0 && playTer < static_cast<int>(enviroments.size()) &&
+        enviroments[static_cast<size_t>(playTer)].gravity >= 0)
+        g = enviroments[static_cast<size_t>(playTer)].gravity;
+    setMapGravity(*s, std::sqrt(g));
+}
+
+void Mapper::showLauncher(bool on) {
+    // The viewer shows the map alone: no launcher hanging in its view.
+    if (SLite* gun = SLite::SL.get()) gun->entity().setActive(on);
+}
+
+void Mapper::labelBack() {
+    // Back returns to the map in play in its own environment; the button says so when another is shown.
+    Text* t = backBut ? backBut->getInChildren<Text>(true) : nullptr;
+    if (!t) return;
+    bool same = lastTer == playTer || playTer < 0 || playTer >= static_cast<int>(enviroments.size());
+    const std::string& name = same ? std::string() : enviroments[static_cast<size_t>(playTer)].name;
+    t->text = same || name.empty() ? "Back" : "Back to " + name;
 }
 
 void Mapper::Back() {
     Scene* s = scene();
     if (!s) return;
+    if (lastTer != playTer) SetTerrainTo(playTer);
     if (TerrainController* t = tc.get()) t->LastHeights();
     destroyRef(*s, cmap);
     if (MapFlowEditor* editor = MapFlowEditor::link.get()) editor->Clear();
@@ -327,6 +366,7 @@ Routine Mapper::RestartRoutine() {
         destroyRef(*s, lastmap);
         lastmap = cmap;
     }
+    if (Entity* map = cmap.get()) placeAtStartView(entity(), *map);
     startRoutine(PhysicsLower());
 }
 
@@ -354,12 +394,13 @@ void Mapper::SetTerrainTo(int ternum) {
         s->system<RenderWorld>().settings.skybox = sky;
     }
     lastTer = ternum;
-    show(backBut, ternum == playTer);
+    labelBack();
     Entity* ground = env.terrainObject.get();
     tc = ground ? ground->get<TerrainController>() : nullptr;
 }
 
 void Mapper::Deactivate(bool deact) {
+    showLauncher(!deact);
     show(menubat, !deact);
     show(guncontrols, !deact);
     show(playercontrols, !deact);

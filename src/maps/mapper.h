@@ -33,7 +33,7 @@ class Mapper : public Component, public WorkshopMapFlow {
     Ref<Entity> playercontrols;
     Ref<Entity> MapUI; ///< the viewer's interface
     Ref<Entity> previewCam;
-    Ref<Entity> backBut; ///< the viewer's back button
+    Ref<Entity> backBut; ///< the viewer's back button; names the environment it returns to when another shows
     std::vector<MapPackSO> mappacks;
     Ref<Text> mapT; ///< "map number/maps in pack"
     Vec3 stpos;     ///< the rig's start pose, taken in the start step
@@ -105,6 +105,12 @@ class Mapper : public Component, public WorkshopMapFlow {
 
   private:
     void showMapNumber();
+    void labelBack();
+    void showLauncher(bool on);
+    /// On a change of environment: the player's own gravity if set by hand, else the map's, the
+    /// environment's, or Earth's.
+    void applyGravity();
+    int gravityTer_ = -1; ///< the environment whose gravity was last applied
     /// The Starter's build after `delay` real seconds.
     Routine firstBuild(double delay);
     double firstBuildAt_ = 0; ///< real time at which the first map is built

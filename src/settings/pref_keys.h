@@ -50,6 +50,8 @@ inline constexpr char kNofixJost[] = "NofixJost";     ///< presence: look joysti
 inline constexpr char kButsCtrl[] = "ButsCtrl";       ///< presence: look joystick replaced by buttons
 inline constexpr char kFixJostPos[] = "fixJostPos";   ///< presence: look joystick touch offset on
 inline constexpr char kButsControl[] = "ButsControl"; ///< presence: movement stick replaced by buttons
+inline constexpr char kTouchControls[] =
+    "TouchControls";                            ///< int, touch layout 1 shown, 0 hidden (absent: if touch)
 inline constexpr char kJostType[] = "JostType"; ///< int, movement stick mode 0 fixed, 1 floating, 2 dynamic
 
 // Weapons.

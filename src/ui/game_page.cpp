@@ -1,4 +1,5 @@
 // The game-settings page: three columns of switches, choices and sliders, each bound to its handler.
+#include "controls/touch_layout.h"
 #include "platform/core/log.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -10,8 +11,11 @@
 #include "ui/fps_shower.h"
 #include "ui/hud_controller.h"
 #include "ui/menu_pages.h"
+#include "ui/slider_readout.h"
 #include "ui/stat_bar.h"
 #include "ui/widget_builder.h"
+
+#include <functional>
 
 namespace destruct::ui {
 
@@ -90,6 +94,9 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
         for (StatBar* bar : s.findAll<StatBar>(true))
             bar->ResetRB(on);
     });
+    hudSwitch(c, "TouchControls", "Touch controls", [](Scene&, bool on) {
+        if (TouchLayout* layout = TouchLayout::TL.get()) layout->SetTouchControls(on);
+    });
     OptionSelector* stick = c.selector("StickMode", "Move stick", {"Fixed", "Floating", "Dynamic"});
     bind(stick->onValueChanged, m, &PauseMenu::SetJostType);
     m.jostTypeSel.reset(stick);
@@ -102,13 +109,29 @@ void buildInterfaceColumn(Column& c, PauseMenu& m) {
     moon->onClick.addListener(m, [pm] { pm->DefaultGravity(false); });
 }
 
+/// Shows what a slider's value means beside it.
+void explain(Slider* s, std::function<std::string(float)> meaning, bool alone = false) {
+    Entity* value = nullptr;
+    for (Entity* e = s ? &s->entity() : nullptr; e && !value; e = e->transform().parent())
+        value = findNamed(e, "Value");
+    if (auto* readout = value ? value->get<SliderReadout>() : nullptr) {
+        readout->meaning = std::move(meaning);
+        readout->meaningOnly = alone;
+    }
+}
+
 void buildSliderColumn(Column& c, PauseMenu& m) {
     c.heading("Simulation");
     m.GSsld = settingSlider(c, "GameSpeed", "Game speed", false, m, &PauseMenu::GameSpeed);
     m.PQsld = settingSlider(c, "PhysicsQuality", "Physics quality", false, m, &PauseMenu::PhysQualSpeed);
     m.debsLvlSlid = settingSlider(c, "DebrisDetail", "Debris detail", true, m, &PauseMenu::DebriesAmount);
     m.debsLimSld = settingSlider(c, "DebrisLimit", "Debris limit", true, m, &PauseMenu::DebrisLimit);
-    m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::SliderGravity);
+    m.GravitySld = valueSlider(c, "Gravity", "Gravity", 0, 5, false, m, &PauseMenu::HandGravity);
+    // Both sliders hold square roots: beside the speed's, the rate it gives; the gravity's reads as the
+    // strength itself, as the square root means nothing to a player.
+    explain(m.GSsld.get(), [](float v) { return SliderReadout::rateText(v * v); });
+    explain(
+        m.GravitySld.get(), [](float v) { return SliderReadout::format(v * v, 1) + " m/s^2"; }, true);
     m.ScatSld = settingSlider(c, "Scatter", "Scatter", false, m, &PauseMenu::Scatter);
     m.SensSld = settingSlider(c, "Sensitivity", "Look sensitivity", false, m, &PauseMenu::Sensetivity);
     m.FOVsld = settingSlider(c, "FieldOfView", "Field of view", true, m, &PauseMenu::FOV);

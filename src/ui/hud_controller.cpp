@@ -1,6 +1,7 @@
 // HUDController: pause switch, speed slider, item switches and hide-all with its faded images.
 #include "ui/hud_controller.h"
 
+#include "controls/touch_layout.h"
 #include "controls/widget_helpers.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/image.h"
@@ -38,6 +39,7 @@ void HUDController::visitFields(FieldVisitor& v) {
     v.field("hudimg", hudimg);
     v.field("imgA", imgA);
     v.field("paused", paused);
+    v.field("barhide", barhide);
 }
 
 void HUDController::awake() {
@@ -94,9 +96,32 @@ void HUDController::RestrartButton(bool stat) {
     setPresenceFlag(prefkey::kRestartButton, stat);
 }
 
+void HUDController::hideBars() {
+    // The touch layout keeps its bars: the sticks alone would be no way to play.
+    if (TouchLayout* layout = TouchLayout::TL.get(); !allHidden_ || (layout && layout->shown)) return;
+    barsWanted_.resize(barhide.size(), false);
+    for (size_t i = 0; i < barhide.size(); ++i)
+        if (Entity* e = barhide[i].get(); e && e->activeSelf()) {
+            barsWanted_[i] = true;
+            e->setActive(false);
+        }
+}
+
+void HUDController::lateUpdate() {
+    hideBars();
+}
+
 void HUDController::HUDstat(bool stat) {
     for (const Ref<Entity>& e : hudhide)
         setShown(e, stat);
+    if (!stat && !allHidden_) barsWanted_.assign(barhide.size(), false);
+    allHidden_ = !stat;
+    hideBars();
+    if (stat) {
+        for (size_t i = 0; i < barhide.size() && i < barsWanted_.size(); ++i)
+            if (barsWanted_[i]) setShown(barhide[i], true);
+        barsWanted_.clear();
+    }
     imgA.resize(hudimg.size(), 1.0f);
     for (size_t i = 0; i < hudimg.size(); ++i) {
         Image* img = hudimg[i].get();

@@ -26,12 +26,18 @@ class HUDController : public Component, public MapFlowHud {
     std::vector<Ref<Image>> hudimg;                       ///< images faded by hide-all
     std::vector<float> imgA;                              ///< each image's normal opacity
     bool paused = false;                                  ///< the pause switch is on
+    /// The weapon and play bars: without the touch layout, hide-all hides them too and keeps them hidden
+    /// while it lasts, so only the way back stays.
+    std::vector<Ref<Entity>> barhide;
 
     void visitFields(FieldVisitor& v) override;
     /// Registers as HUD and takes each image's opacity.
     void awake() override;
     /// Shows the game-speed slider, crosshair and restart button as their keys say, and sets the switches.
     void start() override;
+
+    /// Keeps the bars hidden that their menus showed again while everything is hidden.
+    void lateUpdate() override;
 
     bool isPaused() const override { return paused; }
     /// Stops time (true) or restarts it at the speed slider's value (false).
@@ -51,6 +57,10 @@ class HUDController : public Component, public MapFlowHud {
 
   private:
     float sliderSpeed() const;
+    void hideBars();
+
+    bool allHidden_ = false;
+    std::vector<bool> barsWanted_; ///< each bar's own state to give back when everything shows again
 };
 
 } // namespace destruct

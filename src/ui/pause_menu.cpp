@@ -142,7 +142,7 @@ void PauseMenu::Begin() {
 }
 
 Entity* PauseMenu::canvasEntity() const {
-    Entity* e = &const_cast<PauseMenu*>(this)->entity();
+    Entity* e = &entity();
     while (e && !e->get<Canvas>())
         e = e->transform().parent();
     return e;

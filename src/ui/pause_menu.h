@@ -107,6 +107,8 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     void Sensetivity(float speed);
     void Scatter(float newscat);
     void SliderGravity(float frc);
+    /// The gravity slider moved by the player: as SliderGravity, and the choice then holds.
+    void HandGravity(float frc);
     void SetGravity(float frc) override;
     void DefaultGravity(bool Earthed);
     void SetJostType(int tp);
@@ -130,6 +132,7 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     // What the map flow reads.
     float chosenGameSpeed() const override { return gams; }
     bool editorActive() const override { return bld; }
+    bool gravityByHand() const override { return gravityByHand_; }
 
   private:
     /// The canvas the menu's controls (and the other screens') hang under.
@@ -138,6 +141,8 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     void showSetting(const StoredSetting& s, float storeValue);
     /// The look rotator and a ready-made mouse look turn at the look sensitivity.
     void giveLookSensitivity();
+    bool gravityByHand_ = false;
+    void restoreSwitches();
     Camera* playerCamera() const;
     void hidePages();
 };

@@ -172,6 +172,11 @@ void PauseMenu::SliderGravity(float frc) {
     if (Scene* s = scene()) s->system<PhysicsWorld>().setGravity({0, -frc * frc, 0});
 }
 
+void PauseMenu::HandGravity(float frc) {
+    gravityByHand_ = true;
+    SliderGravity(frc);
+}
+
 void PauseMenu::SetGravity(float frc) {
     SliderGravity(frc);
     if (Slider* s = GravitySld.get()) s->setValueWithoutNotify(frc);
@@ -179,6 +184,7 @@ void PauseMenu::SetGravity(float frc) {
 
 void PauseMenu::DefaultGravity(bool Earthed) {
     float g = Earthed ? kEarthGravity : kMoonGravity;
+    gravityByHand_ = true;
     if (Slider* s = GravitySld.get()) s->setValueWithoutNotify(std::sqrt(g));
     if (Scene* s = scene()) s->system<PhysicsWorld>().setGravity({0, -g, 0});
 }

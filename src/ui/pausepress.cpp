@@ -16,7 +16,14 @@ void Pausepress::visitFields(FieldVisitor& v) {
 }
 
 void Pausepress::start() {
-    if (PauseMenu* pm = menu ? menu->get<PauseMenu>() : nullptr) pm->Begin();
+    PauseMenu* pm = menu ? menu->get<PauseMenu>() : nullptr;
+    if (!pm) return;
+    pm->Begin();
+    if (!openSettingsAtStart) return;
+    openSettingsAtStart = false;
+    Paus();
+    paused = true;
+    if (menu->activeSelf()) pm->GameSettings();
 }
 
 void Pausepress::update() {

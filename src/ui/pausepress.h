@@ -11,9 +11,11 @@ class Pausepress : public Component {
   public:
     bool paused = false; ///< the back key last opened the menu
     Ref<Entity> menu;    ///< the pause menu's entity
+    /// Set by the title's Settings button: the next scene opens on the menu's game settings.
+    static inline bool openSettingsAtStart = false;
 
     void visitFields(FieldVisitor& v) override;
-    /// Runs the menu's start-up pass.
+    /// Runs the menu's start-up pass, then opens the settings when the title asked for them.
     void start() override;
     /// The back key: opens the menu, or closes the one it opened.
     void update() override;

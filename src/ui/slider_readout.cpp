@@ -21,7 +21,22 @@ void SliderReadout::visitFields(FieldVisitor& v) {
 
 void SliderReadout::lateUpdate() {
     Text* t = entity().get<Text>();
-    if (t && slider) t->text = format(slider->value(), decimals);
+    if (!t || !slider) return;
+    if (meaning && meaningOnly) {
+        t->text = meaning(slider->value());
+        return;
+    }
+    t->text = format(slider->value(), decimals);
+    if (meaning) t->text += "  " + meaning(slider->value());
+}
+
+std::string SliderReadout::rateText(float rate) {
+    if (!(rate > 0) || !std::isfinite(rate)) return "stopped";
+    float parts = 1 / rate;
+    float whole = std::round(parts);
+    if (whole >= 1 && std::abs(parts - whole) <= 0.02f * whole)
+        return whole == 1 ? "1x" : "1/" + format(whole, 0);
+    return format(rate, 2) + "x";
 }
 
 std::string SliderReadout::format(float value, int decimals) {

@@ -3,6 +3,7 @@
 
 #include "platform/scene/component.h"
 
+#include <functional>
 #include <string>
 
 namespace destruct {
@@ -15,6 +16,9 @@ class SliderReadout : public Component {
   public:
     Ref<Slider> slider;
     int decimals = 2;
+    /// What the value means, shown after it ("1/16" for a game speed); empty shows the value alone.
+    std::function<std::string(float)> meaning;
+    bool meaningOnly = false; ///< show the meaning in place of the value
 
     void visitFields(FieldVisitor& v) override;
     void start() override { lateUpdate(); }
@@ -22,6 +26,8 @@ class SliderReadout : public Component {
 
     /// The value as shown: fixed decimals, no trailing zeros ("0.3", "200", "1.25").
     static std::string format(float value, int decimals);
+    /// A time scale as the player reads it: "1/16" for a whole fraction, else "0.36x".
+    static std::string rateText(float rate);
 };
 
 } // namespace destruct

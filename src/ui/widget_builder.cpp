@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCaptionSize = 26;
 constexpr float kCaptionShare = 0.42f; // of a row, left of its control
-constexpr float kReadoutShare = 0.14f; // of a row, right of a slider
+constexpr float kReadoutShare = 0.3f;  // of a row, right of a slider: room for what the value means
 constexpr float kRowGap = 8;
 
 /// The caption at the row's left and the control's rectangle after it, up to `end` of the row.

@@ -2,6 +2,7 @@
 #include "weapons/deadrocket.h"
 
 #include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
@@ -15,6 +16,14 @@ namespace {
 constexpr float kSlideSpeed = 20;   // m/s along the projectile's own down axis
 constexpr double kSlideTime = 0.06; // game seconds
 constexpr float kPush = 200;        // N along the forward axis, over one physics step
+constexpr float kSkin = 0.25f;      // m the slide looks past its centre: about a projectile's half thickness
+
+/// Whether a static collider (the terrain, a ground, a fixed prop) lies within `reach` along `dir`.
+bool staticAhead(Scene& scene, Vec3 from, Vec3 dir, float reach) {
+    for (const RaycastHit& hit : scene.system<PhysicsWorld>().raycastAll(from, dir, reach))
+        if (!hit.rigidbody) return true;
+    return false;
+}
 } // namespace
 
 void Deadrocket::start() {
@@ -22,7 +31,11 @@ void Deadrocket::start() {
 }
 
 void Deadrocket::update() {
-    transform().translate(Vec3::down() * (clock().deltaTime * kSlideSpeed), Space::Self);
+    float slide = clock().deltaTime * kSlideSpeed;
+    // A kinematic body meets static colliders without any contact, so the slide looks ahead for the
+    // ground itself; without this a projectile launched near the ground slides under the terrain.
+    if (staticAhead(*scene(), transform().position(), -transform().up(), slide + kSkin)) return release();
+    transform().translate(Vec3::down() * slide, Space::Self);
 }
 
 Routine Deadrocket::Example() {

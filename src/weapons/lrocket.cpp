@@ -1,8 +1,11 @@
 // Lrocket: start-up by flight kind, the two flight steps, tumbling and the dissolving of small balls.
 #include "weapons/lrocket.h"
 
+#include "weapons/aim_solver.h"
+
 #include "destruction/debrie_set.h"
 #include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
@@ -10,6 +13,7 @@
 #include "platform/scene/scene.h"
 #include "settings/scenesettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace destruct {
@@ -20,7 +24,7 @@ namespace {
 
 constexpr float kThrowSpeed = 20;      // m/s of a thrown ball, whatever its `speed`
 constexpr float kTopSpeedFactor = 10;  // thrust stops near this many times `speed`
-constexpr float kStraightThrust = 500; // N per unit of speed and second of frame time
+constexpr float kStraightThrust = 500; // N per unit of speed and second of frame time, at the full-speed step
 constexpr float kBeeThrust = 100;
 constexpr float kBeeTurn = 10;       // degrees a second per unit of speed
 constexpr float kSmallBall = 1;      // balls below this x scale dissolve
@@ -63,6 +67,7 @@ void Lrocket::start() {
     }
     speed *= Random::global().range(0.9f, 1.1f);
     rb = body;
+    if (aimAt) aimFlight(*body);
     switch (type) {
     case ChargeType::OneShot:
         throwBall();
@@ -79,6 +84,29 @@ void Lrocket::start() {
         break;
     }
     if (scenesettings::Scat > 0) startRoutine(RandRot());
+}
+
+void Lrocket::aimFlight(const Rigidbody& body) {
+    FlightModel m;
+    m.step = clock().fixedDeltaTime;
+    m.drag = body.drag;
+    m.gravity = body.useGravity ? scene()->system<PhysicsWorld>().gravity() : Vec3{};
+    float thrust = speed * kStraightThrust * scenesettings::physicsDeltaTime / std::max(body.mass, 1e-4f);
+    switch (type) {
+    case ChargeType::Stright:
+        m = {speed, thrust, speed * kTopSpeedFactor, m.drag, m.gravity, m.step};
+        break;
+    case ChargeType::FallFly:
+        m = {0, thrust, speed * kTopSpeedFactor, m.drag, m.gravity, m.step};
+        break;
+    case ChargeType::OneShot:
+        m.launchSpeed = kThrowSpeed;
+        break;
+    case ChargeType::BeeLike:
+        return; // it weaves on purpose
+    }
+    if (std::optional<Vec3> dir = solveAim(transform().position(), *aimAt, m))
+        transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
 }
 
 void Lrocket::throwBall() {
@@ -98,7 +126,11 @@ void Lrocket::update() {
 void Lrocket::StrightFly() {
     Rigidbody* body = rb.get();
     if (!body || body->velocity().length() >= speed * kTopSpeedFactor) return;
-    body->addForce(transform().forward() * (speed * clock().deltaTime * kStraightThrust), ForceMode::Force);
+    // A force acts over one physics step, and slow motion shortens the step: scaled to the full-speed step,
+    // the thrust gives the same push a game second at any speed, so a slowed rocket flies the same path.
+    float stepShare = scenesettings::physicsDeltaTime / std::max(clock().fixedDeltaTime, 1e-4f);
+    body->addForce(transform().forward() * (speed * clock().deltaTime * kStraightThrust * stepShare),
+                   ForceMode::Force);
 }
 
 void Lrocket::BeeFly() {

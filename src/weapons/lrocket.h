@@ -2,10 +2,12 @@
 // throw).
 #pragma once
 
+#include "platform/core/math.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace destruct {
 
@@ -23,6 +25,11 @@ class Lrocket : public Component {
     Ref<Rigidbody> rb; ///< the entity's body, cached at start
     /// The per-frame flight step chosen at start; empty for a thrown ball.
     std::function<void()> moveShell;
+    /// The point under the crosshair when it was launched: at start, once its own speed is drawn, the
+    /// rocket turns so that its flight passes through it (gravity and the muzzle's offset allowing for).
+    std::optional<Vec3> aimAt;
+    /// The launcher's scatter, turned on top of that aim.
+    Quat aimScatter;
 
     /// `type` is written as its number in templates: 0 straight, 1 thrown ball, 2 bee, 3 fall-fly.
     void visitFields(FieldVisitor& v) override;
@@ -46,6 +53,8 @@ class Lrocket : public Component {
 
   private:
     void throwBall();
+    /// Turns toward `aimAt` along a path that reaches it; leaves the launcher's aim when none does.
+    void aimFlight(const Rigidbody& body);
 };
 
 } // namespace destruct

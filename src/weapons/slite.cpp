@@ -19,6 +19,7 @@
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 #include "settings/stored_settings.h"
+#include "weapons/lrocket.h"
 
 #include <algorithm>
 #include <string>
@@ -141,8 +142,16 @@ void SLite::MShoot() {
     if (bmbsc >= mxbmb) return;
     Vec3 muzzle = transform().position();
     Quat aim = transform().rotation();
-    if (auto hit = aimRay()) aim = Quat::fromToRotation(Vec3::forward(), hit->point - muzzle);
-    countCharge(spawn(muzzle, scatteredRotation(aim, scat)));
+    auto hit = aimRay();
+    if (hit) aim = Quat::fromToRotation(Vec3::forward(), hit->point - muzzle);
+    Quat scattered = scatteredRotation(aim, scat).normalized();
+    Entity* projectile = spawn(muzzle, scattered);
+    // The rocket finishes the aim once its own speed is known: its path then passes through the hit point.
+    if (Lrocket* rocket = projectile && hit ? projectile->get<Lrocket>() : nullptr) {
+        rocket->aimAt = hit->point;
+        rocket->aimScatter = scattered * aim.inverse();
+    }
+    countCharge(projectile);
     if (!shotAU.empty())
         if (const Template* fx = shotAU.front().get()) {
             Entity* shot = scene()->instantiate(*fx, muzzle, transform().rotation());

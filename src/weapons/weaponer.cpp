@@ -8,6 +8,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -78,6 +79,7 @@ void Weaponer::visitFields(FieldVisitor& v) {
     v.field("explVisual", explVisual);
     v.field("refreshed", refreshed);
     v.field("customCheckmark", customCheckmark);
+    v.field("tabs", tabs);
 }
 
 void Weaponer::awake() {
@@ -178,6 +180,7 @@ void Weaponer::SetPack(int pck) {
     }
     if (cpack >= 0 && cpack < int(packs.size())) show(packs[size_t(cpack)].pack, false);
     cpack = pck;
+    markTab();
     const GunPack& p = packs[size_t(pck)];
     if (pck == kCustomPack) {
         showMarker(false);
@@ -190,6 +193,13 @@ void Weaponer::SetPack(int pck) {
     showMarker(armedHere);
     show(p.pack, true);
     fillStats(p);
+}
+
+void Weaponer::markTab() {
+    // The shown pack's tab in the marker's gold, the others in their own blue.
+    constexpr Color kShown{0.95f, 0.7f, 0.15f, 1}, kOther{0.15f, 0.55f, 0.95f, 1};
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (Image* img = tabs[i].get()) img->color = int(i) == cpack ? kShown : kOther;
 }
 
 void Weaponer::fillStats(const GunPack& p) {

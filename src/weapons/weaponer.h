@@ -10,6 +10,7 @@
 
 namespace destruct {
 
+class Image;
 class InputField;
 class RectTransform;
 class Text;
@@ -51,13 +52,14 @@ class Weaponer : public Component {
     std::vector<Ref<Text>> suggestStatsT;       ///< suggested power, radius, duration
     std::vector<float> customstats = std::vector<float>(4); ///< custom power, radius, duration, unused
     std::vector<Ref<InputField>> inputStats;                ///< editors of power, radius, duration
-    Ref<Toggle> shootTgl;        ///< on: the custom charge is launched; off: placed
-    int cpack = 0;               ///< pack whose panel is shown
-    int usepack = 0;             ///< pack of the armed weapon
-    int cgun = 0;                ///< armed weapon's index in `usepack`
-    int explVisual = 0;          ///< effect index used when the custom charge is equipped
-    bool refreshed = false;      ///< the first-opening refresh has run
-    Ref<Entity> customCheckmark; ///< tick shown while the custom charge is equipped as typed
+    Ref<Toggle> shootTgl;         ///< on: the custom charge is launched; off: placed
+    int cpack = 0;                ///< pack whose panel is shown
+    int usepack = 0;              ///< pack of the armed weapon
+    int cgun = 0;                 ///< armed weapon's index in `usepack`
+    int explVisual = 0;           ///< effect index used when the custom charge is equipped
+    bool refreshed = false;       ///< the first-opening refresh has run
+    Ref<Entity> customCheckmark;  ///< tick shown while the custom charge is equipped as typed
+    std::vector<Ref<Image>> tabs; ///< each pack's tab; the shown pack's is marked
 
     /// The pause menu's remembered game-speed setting `gams`: the pause menu installs these while it exists.
     /// Without them the menu goes back to the settings record's setting.
@@ -104,6 +106,7 @@ class Weaponer : public Component {
     void fillStats(const GunPack& pack);
     void showMarker(bool on);
     void showCheckmark(bool on);
+    void markTab();
     void writeField(int index);
 };
 

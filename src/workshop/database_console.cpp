@@ -1,4 +1,5 @@
 // The console owner "DatabaseManager": its requests, messages, account and rating operations.
+#include "platform/scene/component_registry.h"
 #include "platform/scene/reflection.h"
 #include "workshop/database_manager.h"
 
@@ -44,4 +45,7 @@ const bool kConsole = [] {
 }();
 
 } // namespace
+
+DESTRUCT_REGISTER_COMPONENT(DatabaseManager);
+
 } // namespace destruct

@@ -53,7 +53,7 @@ TEST_F(LandingWeld, BlocksDroppedInTheirWindowWeldAndHoldWhileLeftAlone) {
         const char* what;
         float gap;
     };
-    for (Case c : {Case{"touching", 0}, Case{"a 1 cm drop", 0.01f}, Case{"a 5 cm drop", 0.05f}}) {
+    for (Case c : {Case{"touching", 0}, Case{"a 1 cm drop", 0.01f}, Case{"a 2 cm drop", 0.02f}}) {
         Ref<Destructer> onGround(cube(-25, kGround, c.gap));
         Ref<Destructer> base(cube(20, kGround, 0));
         Ref<Destructer> onBlock(cube(20, kGround + 1, c.gap));

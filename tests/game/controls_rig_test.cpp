@@ -14,6 +14,7 @@ namespace {
 class ControlsRigTest : public ControlsTest {
   protected:
     ControlsRigTest() {
+        PrefStore::current().setInt(prefkey::kTouchControls, 1); // the sticks are what is tested here
         player = entity("Player", {0, 3, 0});
         player->setTag("Player");
         root = buildControlsRig(scene(), player, canvas);

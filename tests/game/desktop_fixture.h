@@ -26,15 +26,20 @@ class DesktopGame : public SceneTestContext {
         for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
-    explicit DesktopGame(bool hintDone = true) : store_(PrefStore::open(makeTempDir())) {
+    /// `storedTouch`: the "Touch controls" setting as stored (-1 absent); `touchDevices` the machine reports.
+    explicit DesktopGame(bool hintDone = true, int storedTouch = -1, int touchDevices = 0)
+        : store_(PrefStore::open(makeTempDir())) {
         PrefStore::setCurrent(store_.get());
         if (hintDone) store_->setInt(prefkey::kTut, 1);
+        if (storedTouch >= 0) store_->setInt(prefkey::kTouchControls, storedTouch);
+        Input::setTouchDevices(touchDevices);
         Screen::setSize(1920, 1080);
         scenesettings::FDT = 0.9f;
         buildGameScene(scene());
     }
     ~DesktopGame() override {
         Screen::setSize(1920, 1080);
+        Input::setTouchDevices(0);
         PrefStore::setCurrent(nullptr);
     }
 

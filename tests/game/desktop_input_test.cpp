@@ -5,6 +5,7 @@
 #include "controls/desktop_controls.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "ui/pause_menu.h"
@@ -86,6 +87,13 @@ TEST_F(DesktopInputTest, TabMAndRNumbersAndTheWheelReachTheirScreens) {
     Weaponer& w = *Weaponer::W;
     key("tab");
     EXPECT_TRUE(w.inuse);
+    w.SetPack(2);
+    auto tabColor = [&](int i) {
+        return scene().findByPath("Canvas/WeaponMenu/Tabs/Pack" + std::to_string(i))->get<Image>()->color;
+    };
+    EXPECT_NE(tabColor(2), tabColor(0)) << "the shown pack's tab is marked";
+    EXPECT_EQ(tabColor(1), tabColor(0));
+    w.SetPack(w.usepack);
     key("2");
     EXPECT_EQ(w.cgun, 1);
     key("tab");

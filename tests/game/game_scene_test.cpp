@@ -11,6 +11,7 @@
 #include "game/game_scene.h"
 #include "maps/map_catalogue.h"
 #include "maps/mapper.h"
+#include "maps/start_view.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/scene/entity.h"
@@ -97,8 +98,11 @@ TEST_F(GameScene, TheFirstMapIsBuiltAtTheSiteAndTheViewerWorksThroughItsButtons)
     EXPECT_EQ(mapper().cmap->name(), "Castle");
     EXPECT_LT(distance(mapper().cmap->transform().position(), Mapper::kMapPosition), 1e-4f);
     EXPECT_FLOAT_EQ(scenesettings::FDT, 1);
-    float back = mapper().stpos.z - scene().findWithTag("Player")[0]->transform().position().z;
-    EXPECT_GT(back, 9) << "play begins behind the start pose";
+    auto bounds = mapBounds(*mapper().cmap);
+    ASSERT_TRUE(bounds);
+    StartView view = startViewFor(bounds->first, bounds->second, scenesettings::FOV, 16.0f / 9.0f);
+    EXPECT_LT(distance(scene().findWithTag("Player")[0]->transform().position(), view.position), 0.05f)
+        << "play begins at the castle's own start view";
 
     press("Canvas/PlayBar/Maps");
     EXPECT_TRUE(mapper().inuse);
@@ -107,15 +111,19 @@ TEST_F(GameScene, TheFirstMapIsBuiltAtTheSiteAndTheViewerWorksThroughItsButtons)
     EXPECT_EQ(mapper().mapT->text, "2/" + std::to_string(mapper().mappacks[0].maps.size()));
     frames(1);
     EXPECT_EQ(scene().findByPath("Canvas/MapViewer/MapName/Label")->get<Text>()->text, "Brick Wall");
+    EXPECT_FALSE(SLite::SL->entity().activeInHierarchy()) << "the viewer shows no launcher";
+    EXPECT_FALSE(scene().findByPath("Canvas/Hud/Crosshair")->activeInHierarchy());
     ASSERT_TRUE(mapper().terrainTypeDD->select(4));
     EXPECT_TRUE(mapper().enviroments[4].terrainObject->activeInHierarchy());
-    EXPECT_FALSE(mapper().backBut->activeSelf());
+    EXPECT_TRUE(mapper().backBut->activeSelf());
+    EXPECT_EQ(mapper().backBut->getInChildren<Text>()->text, "Back to " + mapper().enviroments[0].name);
     press("Canvas/MapViewer/Packs/Pack1");
     press("Canvas/MapViewer/Play");
     EXPECT_FALSE(mapper().inuse);
     EXPECT_EQ(mapper().cmap->name(), "Watchtower");
     EXPECT_EQ(mapper().getCurrentTerrainID(), 4);
     EXPECT_TRUE(mapper().menubat->activeInHierarchy());
+    EXPECT_TRUE(SLite::SL->entity().activeInHierarchy());
 }
 
 std::string readFile(const std::string& path) {

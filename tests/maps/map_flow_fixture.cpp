@@ -99,7 +99,7 @@ void MapFlowTest::build() {
     Mapper& mp = *mapper_;
     mp.mappacks = {{"First", {{"test_maps/tower"}, {"test_maps/wall"}, {"test_maps/pillar"}}},
                    {"Second", {{"test_maps/moon"}, {"test_maps/bare"}}}};
-    mp.enviroments = {{"Sky Day", groundA}, {"Sky Dusk", groundB}};
+    mp.enviroments = {{"Sky Day", groundA, "Day"}, {"Sky Dusk", groundB, "Dusk"}};
     mp.menubat = menubat;
     mp.guncontrols = guncontrols;
     mp.playercontrols = playercontrols;

@@ -45,19 +45,16 @@ TEST_F(MapFlow, TheFirstMapIsBuiltHalfASecondAfterTheStartWithQualityOneThenTheS
     EXPECT_FLOAT_EQ(scenesettings::FDT, kStoredQuality);
 }
 
-TEST_F(MapFlow, PlayBeginsTenMetresBackAlongTheRigsForwardTakenInItsOwnAxes) {
-    struct Case {
-        Vec3 euler;
-    } cases[] = {{{0, 0, 0}}, {{0, 90, 0}}, {{20, 30, 0}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(toString(c.euler));
-        Quat rot = Quat::euler(c.euler);
+TEST_F(MapFlow, TheStartPoseIsTakenAsItStandsAndTheRigWaitsThereForTheFirstMap) {
+    for (Vec3 euler : {Vec3{0, 0, 0}, Vec3{20, 30, 0}}) {
+        SCOPED_TRACE(toString(euler));
+        Quat rot = Quat::euler(euler);
         Entity* e = entity("Rig");
         e->transform().setPositionAndRotation({1, 15, -20}, rot);
         auto* m = e->add<Mapper>();
         frames(1);
         expectNear(m->stpos, {1, 15, -20});
-        expectNear(e->transform().position(), Vec3{1, 15, -20} + rot * (rot * Vec3{0, 0, -10}));
+        expectNear(e->transform().position(), {1, 15, -20});
         scene().destroy(e);
         frames(1);
     }
@@ -160,13 +157,13 @@ TEST_F(MapFlow, PagingWrapsBothWaysAndPacksStartAtTheirFirstMap) {
     EXPECT_TRUE(mapUI->activeSelf());
 }
 
-TEST_F(MapFlow, TheBackButtonShowsOnlyWithTheKeptMapsEnvironment) {
+TEST_F(MapFlow, TheBackButtonStaysAndNamesTheKeptMapsEnvironmentWhenAnotherShows) {
     build();
     startPlaying();
     mapper().MapViewer();
     auto& sky = scene().system<RenderWorld>().settings.skybox;
     mapper().SetTerrainTo(1);
-    EXPECT_FALSE(backBut->activeSelf());
+    EXPECT_TRUE(backBut->activeSelf());
     EXPECT_FALSE(groundA->activeSelf());
     EXPECT_TRUE(groundB->activeInHierarchy());
     EXPECT_EQ(sky, MaterialLibrary::global().find("Sky Dusk"));
@@ -177,6 +174,11 @@ TEST_F(MapFlow, TheBackButtonShowsOnlyWithTheKeptMapsEnvironment) {
     EXPECT_TRUE(backBut->activeSelf());
     EXPECT_EQ(sky, MaterialLibrary::global().find("Sky Day"));
     EXPECT_EQ(mapper().tc.get(), groundA->get<TerrainController>());
+    mapper().SetTerrainTo(1);
+    mapper().Back();
+    EXPECT_TRUE(groundA->activeInHierarchy()) << "Back brings the kept map's environment back with it";
+    EXPECT_EQ(mapper().getCurrentTerrainID(), 0);
+    mapper().MapViewer();
 
     mapper().SetTerrainTo(1);
     mapper().Play();

@@ -57,6 +57,10 @@ GameRun runGame(const std::string& script, const std::vector<std::string>& extra
         run.stdoutText.append(buf, n);
     int st = pclose(p);
     run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream err(dir + "/stderr.txt");
+    std::stringstream errText;
+    errText << err.rdbuf();
+    run.stderrText = errText.str();
     std::istringstream in(run.stdoutText);
     std::string line;
     while (std::getline(in, line)) {

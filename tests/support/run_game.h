@@ -11,6 +11,7 @@ struct GameRun {
     int status = -1;
     std::vector<nlohmann::json> lines; ///< stdout, one JSON object a line
     std::string stdoutText;
+    std::string stderrText; ///< the game's diagnostic log
     /// The first line that has `key`, or null.
     const nlohmann::json* first(const std::string& key) const;
 };

@@ -31,6 +31,10 @@ void Input::beginFrame(Scene&) {
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
     applyKeys();
+    chords_ = std::move(pendingChords_);
+    pendingChords_.clear();
+    clicks_ = std::move(pendingClicks_);
+    pendingClicks_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -3,6 +3,7 @@
 
 #include "platform/input/touch.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/ui_event.h"
 
 #include <set>
 #include <string>
@@ -40,8 +41,30 @@ class Input : public SceneSystem {
     bool keyHeld(const std::string& name) const { return held_.count(name) != 0; }
     /// Every named key held down, in name order.
     const std::set<std::string>& keysHeld() const { return held_; }
+    /// The machine has a touch screen (the desktop reports its touch devices), or a finger was seen on this
+    /// scene's screen (a screen touch, or the console's `touch`).
+    bool touchScreen() const { return touchSeen_ || touchDevices_ > 0; }
+    /// The desktop's count of touch devices; 0 headless.
+    static void setTouchDevices(int count) { touchDevices_ = count; }
+    /// A finger (not the mouse) touched this scene's screen; the first time, `onTouchScreen` hears it at
+    /// once, before the touch reaches the widgets.
+    void noteTouchScreen() {
+        if (touchSeen_) return;
+        touchSeen_ = true;
+        onTouchScreen.invoke();
+    }
+    UiEvent<> onTouchScreen;
     /// Wheel steps this frame; positive away from the player.
     float wheel() const { return wheel_; }
+    /// Key chords that went down this frame, lower case with modifiers first: "r", "ctrl+z", "ctrl+shift+z".
+    const std::vector<std::string>& keysDown() const { return chords_; }
+    /// Mouse clicks this frame (pressed and released without dragging): button 1 left, 3 right, at
+    /// screen pixels (origin bottom left).
+    struct Click {
+        int button;
+        Vec2 position;
+    };
+    const std::vector<Click>& clicks() const { return clicks_; }
 
     // Feeding, taken at the next frame's input phase.
     /// Positions in screen pixels (origin bottom left, y up).
@@ -54,6 +77,11 @@ class Input : public SceneSystem {
     void pushKey(const std::string& name, bool down);
     /// Adds wheel steps to the next frame.
     void pushWheel(float steps) { pendingWheel_ += steps; }
+    /// The back key was handled this frame: readers later in the frame no longer see it.
+    void consumeCancel() { cancelDown_ = false; }
+    /// A key chord as `keysDown()` reports it, for the next frame.
+    void pushChord(std::string chord) { pendingChords_.push_back(std::move(chord)); }
+    void pushClick(int button, Vec2 position) { pendingClicks_.push_back({button, position}); }
 
   private:
     struct Report {
@@ -74,6 +102,10 @@ class Input : public SceneSystem {
     std::set<std::string> pressed_, held_;
     std::vector<std::pair<std::string, bool>> pendingKeys_;
     float wheel_ = 0, pendingWheel_ = 0;
+    std::vector<std::string> chords_, pendingChords_;
+    std::vector<Click> clicks_, pendingClicks_;
+    bool touchSeen_ = false;
+    static inline int touchDevices_ = 0;
 };
 
 } // namespace destruct

@@ -5,6 +5,8 @@
 #include "platform/scene/console.h"
 #include "platform/scene/reflection.h"
 
+#include <string_view>
+
 namespace destruct {
 
 namespace {
@@ -25,7 +27,9 @@ void cmdTouch(Console& con, const std::vector<std::string>& a, const std::string
     try {
         Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
         int id = a.size() == 4 ? detail::parseArg<int>(a[3]) : 0;
-        Input::of(con.scene()).pushTouch(action, p, id);
+        Input& in = Input::of(con.scene());
+        in.noteTouchScreen(); // a scripted finger stands for a touch screen
+        in.pushTouch(action, p, id);
     } catch (const ConsoleError& e) {
         con.error(std::string("touch: ") + e.what());
     }
@@ -72,16 +76,34 @@ void cmdWheel(Console& con, const std::vector<std::string>& a, const std::string
     }
 }
 
-/// `key NAME` presses and releases; `key NAME down|up` holds or lets go. Escape and cancel are the back key.
+/// `key NAME` presses and releases; `key NAME down|up` holds or lets go. Escape and cancel are the back
+/// key. A letter, with "ctrl+" and "shift+" before it in that order, is also a chord as the editor reads it.
 void cmdKey(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
-        return con.error("usage: key NAME [down|up]");
+        return con.error("usage: key NAME|CHORD [down|up] (chords: r, ctrl+z, ctrl+shift+z)");
     Input& in = Input::of(con.scene());
     bool press = a.size() == 1 || a[1] == "down";
     if ((a[0] == "cancel" || a[0] == "escape") && press) in.pressCancel();
     if (a[0] == "cancel") return;
-    if (a.size() == 1 || a[1] == "down") in.pushKey(a[0], true);
+    std::string_view rest = a[0];
+    for (std::string_view mod : {"ctrl+", "shift+"})
+        if (rest.starts_with(mod)) rest.remove_prefix(mod.size());
+    bool letter = rest.size() == 1 && rest[0] >= 'a' && rest[0] <= 'z';
+    if (rest.size() != a[0].size() && !letter) return con.error("key: a chord ends in one letter a to z");
+    if (press && letter) in.pushChord(a[0]);
+    if (rest.size() != a[0].size()) return; // the modifiers themselves are not held
+    if (press) in.pushKey(a[0], true);
     if (a.size() == 1 || a[1] == "up") in.pushKey(a[0], false);
+}
+
+void cmdClick(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() != 3 || (a[0] != "left" && a[0] != "right")) return con.error("usage: click left|right X Y");
+    try {
+        Vec2 at{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
+        Input::of(con.scene()).pushClick(a[0] == "left" ? 1 : 3, at);
+    } catch (const ConsoleError& e) {
+        con.error(std::string("click: ") + e.what());
+    }
 }
 
 void cmdClipboard(Console& con, const std::vector<std::string>& a, const std::string&) {
@@ -123,6 +145,7 @@ const bool kCommands = [] {
     Console::addCommand("mouse", cmdMouse);
     Console::addCommand("wheel", cmdWheel);
     Console::addCommand("key", cmdKey);
+    Console::addCommand("click", cmdClick);
     Console::addCommand("clipboard", cmdClipboard);
     Console::addCommand("input", cmdInput);
     return true;

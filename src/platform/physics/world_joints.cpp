@@ -78,10 +78,12 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     // The other body's frame is wherever that anchor frame sits now: the joint holds the current pose,
     // except that a weld made as a body lands holds it where the contact is about to push it, out of the
     // few millimetres the landing step left it in; held in the overlap, the contact's push-out would load
-    // the weld until it broke.
+    // the weld until it broke. Bodies joined without collision (limbs, pinned figures) push nothing apart.
     btTransform worldA = ra.getWorldTransform() * frameA;
     btTransform rest = worldA;
-    if (d.kind == JointDesc::Kind::Fixed) rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
+    bool pushedApart = !b || d.enableCollision;
+    if (d.kind == JointDesc::Kind::Fixed && pushedApart)
+        rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
     btTransform frameB = b ? rbB.getWorldTransform().inverse() * rest : rest;
     std::unique_ptr<btTypedConstraint> c;
     if (d.kind == JointDesc::Kind::Fixed) {

@@ -3,6 +3,7 @@
 
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ground_contacts.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
@@ -53,12 +54,8 @@ JointRecord::~JointRecord() = default;
 
 WorldState::WorldState(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    // A landing must meet the ground with all its corners in the step it lands: with one contact point
-    // a step, a box on a plane or on triangles is stopped corner by corner over several steps, and the
-    // contact that begins reports only the first corner's share of the impulse.
-    config->setPlaneConvexMultipointIterations(3, 3);
-    config->setConvexConvexMultipointIterations(3, 3);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    useGroundContacts(*dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<OverlapFilter>(layers);

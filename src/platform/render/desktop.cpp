@@ -1,10 +1,12 @@
 // The desktop front end: event pump, drawing order, presenting and frame pacing.
 #include "platform/render/desktop.h"
 
+#include "platform/input/input.h"
 #include "platform/render/console_overlay.h"
 #include "platform/render/desktop_input.h"
 #include "platform/render/imgui_layer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/sprite_cache.h"
 #include "platform/render/widget_painter.h"
 #include "platform/scene/director.h"
 #include "platform/ui/screen.h"
@@ -42,8 +44,12 @@ bool isPointerEvent(const SDL_Event& e) {
 } // namespace
 
 struct Desktop::Overlays {
-    Overlays(Window& w, SceneDirector& d) : imgui(w), painter({imgui.regular(), imgui.bold()}), console(d) {}
+    Overlays(Window& w, SceneDirector& d, const std::string& assetsDir)
+        : imgui(w), sprites(assetsDir), painter({imgui.regular(), imgui.bold()}), console(d) {
+        painter.setSprites(&sprites);
+    }
     ImGuiLayer imgui;
+    SpriteCache sprites;
     WidgetPainter painter;
     ConsoleOverlay console;
     DesktopInput input;
@@ -67,7 +73,7 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
     if (!d->window_) return nullptr;
     d->renderer_ = Renderer::create(options.assetsDir + "/shaders", error);
     if (!d->renderer_) return nullptr;
-    d->overlays_ = std::make_unique<Overlays>(*d->window_, director);
+    d->overlays_ = std::make_unique<Overlays>(*d->window_, director, options.assetsDir);
     QualitySettings::setDisplayRefreshRate(d->window_->refreshRate());
     Screen::setSize(d->window_->pixelWidth(), d->window_->pixelHeight());
     d->lastPresent_ = nowSeconds();
@@ -108,6 +114,8 @@ bool Desktop::pollEvents() {
     }
     Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     QualitySettings::setDisplayRefreshRate(window_->refreshRate());
+    // Touch screens can be plugged in while the game runs.
+    Input::setTouchDevices(SDL_GetNumTouchDevices());
     if (director_.scene()) o.input.applyAxes(*director_.scene());
     return open;
 }

@@ -6,9 +6,27 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace destruct {
+
+namespace {
+
+/// Pixels a press may move and still count as a click.
+constexpr float kClickSlop = 8;
+
+/// Letter keys as chords with their modifiers ("ctrl+shift+z"), for shortcuts.
+void pushChord(Input& in, const SDL_Keysym& key) {
+    if (key.scancode < SDL_SCANCODE_A || key.scancode > SDL_SCANCODE_Z) return;
+    std::string chord;
+    if (key.mod & KMOD_CTRL) chord += "ctrl+";
+    if (key.mod & KMOD_SHIFT) chord += "shift+";
+    chord += char('a' + (key.scancode - SDL_SCANCODE_A));
+    in.pushChord(chord);
+}
+
+} // namespace
 
 void DesktopInput::setWindowSize(int pointW, int pointH, int pixelW, int pixelH) {
     pointW_ = std::max(pointW, 1);
@@ -44,6 +62,7 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         if (e.button.which == SDL_TOUCH_MOUSEID || !down || *down || !pointerFree) break;
         *down = true;
         mouseAt_ = fromPoints(float(e.button.x), float(e.button.y));
+        pressAt_ = mouseAt_;
         in.pushTouch(TouchAction::Down, mouseAt_, fingerOf(e.button.button));
         break;
     }
@@ -57,8 +76,11 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         bool* down = buttonDown(e.button.button);
         if (e.button.which == SDL_TOUCH_MOUSEID || !down || !*down) break;
         *down = false; // a press that began is always ended, even over an overlay
-        in.pushTouch(TouchAction::Up, fromPoints(float(e.button.x), float(e.button.y)),
-                     fingerOf(e.button.button));
+        Vec2 at = fromPoints(float(e.button.x), float(e.button.y));
+        in.pushTouch(TouchAction::Up, at, fingerOf(e.button.button));
+        // A press released where it began is a click as well as a tap; a drag to look is not.
+        if (std::abs(at.x - pressAt_.x) + std::abs(at.y - pressAt_.y) < kClickSlop)
+            in.pushClick(e.button.button == SDL_BUTTON_LEFT ? 1 : 3, at);
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -77,6 +99,7 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
                         : e.type == SDL_FINGERUP ? TouchAction::Up
                                                  : TouchAction::Move;
         fingers_[e.tfinger.fingerId].at = p;
+        in.noteTouchScreen();
         in.pushTouch(a, p, id);
         if (a == TouchAction::Up) fingers_.erase(e.tfinger.fingerId);
         break;
@@ -109,6 +132,7 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
             break;
         }
         if (!e.key.repeat) pushNamedKey(in, e.key.keysym.sym, down);
+        if (down && !e.key.repeat) pushChord(in, e.key.keysym);
         applyAxes(scene);
         break;
     }

@@ -41,6 +41,7 @@ class DesktopInput {
     bool leftDown_ = false, rightDown_ = false;
     std::set<std::string> held_;
     Vec2 mouseAt_;
+    Vec2 pressAt_; ///< where the last button went down, to tell a click from a drag
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     struct Finger {
         int id;

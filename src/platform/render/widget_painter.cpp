@@ -1,6 +1,8 @@
 // Walking the canvases in draw order, and the widget-owned share of mouse, touch and key input.
 #include "platform/render/widget_painter.h"
 
+#include "platform/render/sprite_cache.h"
+
 #include "platform/input/clipboard.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -70,7 +72,12 @@ void WidgetPainter::drawWidget(Entity& e, ImDrawList& dl, const PixelRect& r, do
         Component* comp = c.get();
         if (auto* img = dynamic_cast<Image*>(comp)) {
             hasImage = true;
-            drawImage(dl, r, img->color);
+            unsigned tex = sprites_ && !img->sprite.empty() ? sprites_->texture(img->sprite) : 0;
+            if (tex)
+                dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), r.min, r.max, {0, 0},
+                            {1, 1}, toImColor(img->color));
+            else
+                drawImage(dl, r, img->color);
         } else if (auto* t = dynamic_cast<Text*>(comp)) {
             ImFont* f = t->fontStyle == FontStyle::Bold && fonts_.bold ? fonts_.bold : fonts_.regular;
             drawText(dl, f, float(t->fontSize) * scale, r, t->text, t->alignment, toImColor(t->color));

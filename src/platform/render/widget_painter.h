@@ -17,6 +17,8 @@ class Canvas;
 class Dropdown;
 class InputField;
 
+class SpriteCache;
+
 class WidgetPainter {
   public:
     explicit WidgetPainter(WidgetFonts fonts) : fonts_(fonts) {}
@@ -24,6 +26,9 @@ class WidgetPainter {
     /// Draws every active top-level canvas (by sorting order, each tree parents first) into `dl` for a
     /// screen `height` pixels tall; `seconds` blinks the caret. Open drop-down lists go on top.
     void draw(Scene& scene, ImDrawList& dl, int height, double seconds);
+    /// Images with a sprite that has a file draw it, tinted by their colour; null (the default) or a sprite
+    /// without a file draws the flat rectangle. The cache must outlive the painter's drawing.
+    void setSprites(SpriteCache* sprites) { sprites_ = sprites; }
 
     /// What an event left for the game after the widgets took their share.
     struct Left {
@@ -38,6 +43,7 @@ class WidgetPainter {
         Ref<Dropdown> dropdown;
         PixelRect widget, list;
     };
+    SpriteCache* sprites_ = nullptr;
     void drawTree(Entity& e, ImDrawList& dl, int height, double seconds);
     void drawWidget(Entity& e, ImDrawList& dl, const PixelRect& r, double seconds);
     bool pressAt(ImVec2 p, Scene& scene);

@@ -1,0 +1,60 @@
+// EditorShortcuts: the desktop habits of build mode: clicks place and delete, keys turn, undo, copy, save.
+#include "builder/editor_shortcuts.h"
+
+#include "builder/builder.h"
+#include "platform/input/input.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/selectable.h"
+
+#include <functional>
+#include <map>
+
+namespace destruct {
+
+DESTRUCT_REGISTER_COMPONENT(EditorShortcuts);
+
+bool EditorShortcuts::apply(Builder& b, const std::string& chord) {
+    static const std::map<std::string, std::function<void(Builder&)>> kActions = {
+        {"r", [](Builder& x) { x.RotateByAxis(0); }},
+        {"t", [](Builder& x) { x.RotateByAxis(1); }},
+        {"y", [](Builder& x) { x.RotateByAxis(2); }},
+        {"ctrl+z", [](Builder& x) { x.Undo(); }},
+        {"ctrl+shift+z", [](Builder& x) { x.Redo(); }},
+        {"ctrl+y", [](Builder& x) { x.Redo(); }},
+        {"ctrl+c", [](Builder& x) { x.CopyMapToClipboard(); }},
+        {"ctrl+v", [](Builder& x) { x.LoadMapFromClipBoard(); }},
+        {"ctrl+s", [](Builder& x) { x.SaveMap(); }},
+    };
+    auto it = kActions.find(chord);
+    if (it == kActions.end()) return false;
+    it->second(b);
+    return true;
+}
+
+bool EditorShortcuts::onInterface(Builder& b, Vec2 screen) {
+    // Clicks on controls and on the editor's panels are theirs; the look areas over the view are not.
+    Entity* top = hitTest(*scene(), screen);
+    if (!top) return false;
+    if (top->getInParent<Selectable>()) return true;
+    return b.menuBuild && (top == b.menuBuild.get() || top->transform().isChildOf(*b.menuBuild));
+}
+
+void EditorShortcuts::update() {
+    Builder* b = Builder::B.get();
+    if (!b || !b->enabled()) return;
+    Input& in = Input::of(*scene());
+    // Escape backs out of an open panel or dialog first; with none open it is the game's back key.
+    if (in.cancelDown() && b->BackOutOfPanel()) in.consumeCancel();
+    for (const std::string& chord : in.keysDown())
+        apply(*b, chord);
+    for (const Input::Click& c : in.clicks()) {
+        if (onInterface(*b, c.position)) continue;
+        if (c.button == 1) b->SpawnBox();
+        if (c.button == 3) b->DeleteBox();
+    }
+}
+
+} // namespace destruct

@@ -1,0 +1,30 @@
+// EditorShortcuts: the desktop habits of build mode: clicks place and delete, keys turn, undo, copy, save.
+#pragma once
+
+#include "platform/core/vec2.h"
+#include "platform/scene/component.h"
+
+#include <string>
+
+namespace destruct {
+
+class Builder;
+
+/// Reads the frame's key chords and mouse clicks while the editor is on. A left click away from the
+/// widgets places, a right click deletes; R, T and Y turn the preview about its forward, right and up axes;
+/// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C and Ctrl+V copy and paste the map text, Ctrl+S saves;
+/// Escape closes the inventory or an unsaved-changes dialog before it reaches the pause menu. Runs before
+/// the pause menu's back-key handler, which the game scene builds later.
+class EditorShortcuts : public Component {
+    DESTRUCT_COMPONENT(EditorShortcuts)
+  public:
+    void update() override;
+
+    /// Runs the editor action of one chord; false when the chord means nothing in the editor.
+    static bool apply(Builder& b, const std::string& chord);
+
+  private:
+    bool onInterface(Builder& b, Vec2 screen);
+};
+
+} // namespace destruct

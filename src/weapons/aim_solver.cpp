@@ -1,0 +1,53 @@
+// The launcher's aim: step the flight as the physics does and correct the aim point by the miss.
+#include "weapons/aim_solver.h"
+
+#include <algorithm>
+
+namespace destruct {
+
+namespace {
+constexpr int kCorrections = 16;
+} // namespace
+
+std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, const FlightModel& m,
+                                     float maxSeconds) {
+    Vec3 toTarget = target - from;
+    float range = toTarget.length();
+    if (range < 1e-4f) return target;
+    Vec3 line = toTarget / range;
+    Vec3 dir = direction.normalized();
+    float h = std::max(m.step, 1e-3f);
+    Vec3 p = from, v = dir * m.launchSpeed;
+    float along = 0;
+    for (float t = 0; t < maxSeconds; t += h) {
+        if (v.length() < m.topSpeed) v += dir * (m.thrust * h);
+        v += m.gravity * h;
+        v = v / (1 + m.drag * h);
+        Vec3 next = p + v * h;
+        float nextAlong = dot(next - from, line);
+        if (nextAlong >= range) {
+            float f = (range - along) / std::max(nextAlong - along, 1e-6f);
+            return p + (next - p) * f;
+        }
+        p = next;
+        along = nextAlong;
+    }
+    return std::nullopt;
+}
+
+std::optional<Vec3> solveAim(Vec3 from, Vec3 target, const FlightModel& m, float tolerance) {
+    Vec3 aimPoint = target;
+    for (int i = 0; i < kCorrections; ++i) {
+        Vec3 dir = (aimPoint - from).normalized();
+        // Aiming past straight up or down has no meaning for a launcher on a level rig.
+        if (std::abs(dir.y) > 0.99f) return std::nullopt;
+        std::optional<Vec3> at = pathPointAtRange(from, dir, target, m);
+        if (!at) return std::nullopt;
+        Vec3 miss = target - *at;
+        if (miss.length() <= tolerance) return dir;
+        aimPoint += miss;
+    }
+    return std::nullopt;
+}
+
+} // namespace destruct

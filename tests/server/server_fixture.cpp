@@ -1,0 +1,186 @@
+// The test workshop server, its TLS client and the PostgreSQL cluster the tests start.
+#include "server/server_fixture.h"
+
+#include "server/certificate.h"
+#include "support/run_game.h"
+#include "support/test_paths.h"
+
+#include <httplib.h>
+#include <pqxx/pqxx>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace destruct::test {
+
+namespace {
+
+std::string shared(const std::string& name) {
+    static std::string dir = makeTempDir();
+    return dir + "/" + name;
+}
+
+// Both test servers read one certificate, made once.
+void certificate(std::string& cert, std::string& key) {
+    cert = shared("cert.pem");
+    key = shared("key.pem");
+    std::string error;
+    if (!server::ensureSelfSigned(cert, key, &error)) ADD_FAILURE() << error;
+}
+
+int freePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// initdb and the server refuse to run as root: as root, run them as "nobody".
+std::string asClusterUser(const std::string& command) {
+    if (geteuid() != 0) return command;
+    return "runuser -u nobody -- " + command;
+}
+
+int run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string encode(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string formEncode(const Fields& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields)
+        body += (body.empty() ? "" : "&") + encode(name) + "=" + encode(value);
+    return body;
+}
+
+std::string mapText(int records, int seed, const std::string& tail) {
+    std::string text;
+    for (int i = 0; i < records; ++i)
+        text += std::to_string((i + seed) % 7) + "/" + std::to_string(seed % 3) + "/" +
+                std::to_string(i * 10 - 50) + "/" + std::to_string(5 + 10 * (i / 8)) + "/" +
+                std::to_string(seed) + "/0/71/0/71|";
+    return text + tail;
+}
+
+Postgres* Postgres::shared(std::string* why) {
+    static std::unique_ptr<Postgres> cluster;
+    static std::string failure;
+    if (cluster || !failure.empty()) {
+        if (!cluster && why) *why = failure;
+        return cluster.get();
+    }
+    std::string bin = "/usr/lib/postgresql/15/bin";
+    if (!std::filesystem::exists(bin + "/initdb") || !std::filesystem::exists(bin + "/pg_ctl")) {
+        failure = "PostgreSQL 15 is not installed (" + bin + "/initdb); ./dev deps installs it";
+        if (why) *why = failure;
+        return nullptr;
+    }
+    auto pg = std::make_unique<Postgres>();
+    pg->bin_ = bin;
+    pg->dir_ = makeTempDir();
+    pg->port_ = freePort();
+    if (geteuid() == 0) {
+        passwd* nobody = getpwnam("nobody");
+        if (!nobody || chown(pg->dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            failure = "running as root, and cannot hand " + pg->dir_ + " to the user nobody";
+            if (why) *why = failure;
+            return nullptr;
+        }
+    }
+    std::string data = pg->dir_ + "/data";
+    std::string opts = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + pg->dir_ + " -p " +
+                       std::to_string(pg->port_) + " -c fsync=off -c max_connections=200";
+    bool ok =
+        run(asClusterUser(bin + "/initdb -D " + data + " -U workshop --auth=trust -E UTF8 --no-sync")) == 0 &&
+        run(asClusterUser(bin + "/pg_ctl -D " + data + " -l " + pg->dir_ + "/log -w -t 60 -o '" + opts +
+                          "' start")) == 0;
+    if (!ok) {
+        failure = "could not start PostgreSQL in " + pg->dir_;
+        if (why) *why = failure;
+        return nullptr;
+    }
+    cluster = std::move(pg);
+    return cluster.get();
+}
+
+std::string Postgres::freshDatabase() {
+    std::string base = "postgresql://workshop@127.0.0.1:" + std::to_string(port_) + "/";
+    std::string name = "workshop_" + std::to_string(++databases_);
+    pqxx::connection c(base + "postgres");
+    pqxx::nontransaction w(c);
+    w.exec("CREATE DATABASE " + name);
+    return base + name;
+}
+
+Postgres::~Postgres() {
+    run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop"));
+}
+
+TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded) {
+    dir_ = makeTempDir();
+    server::ServerConfig config;
+    certificate(config.certFile, config.keyFile);
+    cert_ = config.certFile;
+    if (backend == "postgresql") {
+        Postgres* pg = Postgres::shared(&error_);
+        if (!pg) return;
+        storeUrl_ = pg->freshDatabase();
+    } else {
+        storeUrl_ = "sqlite:" + dir_ + "/workshop.sqlite3";
+    }
+    config.storeUrl = storeUrl_;
+    config.limits = limits;
+    config.threads = 8;
+    if (seeded) config.seedFile = sourcePath("/assets/workshop/seed.json");
+    server_ = server::WorkshopServer::start(config, &error_);
+}
+
+Reply TestServer::postRaw(const std::string& script, const std::string& body, const std::string& type) {
+    httplib::SSLClient client("127.0.0.1", port());
+    client.set_ca_cert_path(cert_.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(20, 0);
+    auto res = client.Post(("/databaser/" + script).c_str(), body, type.c_str());
+    if (!res) return {};
+    return {res->status, res->body};
+}
+
+Reply TestServer::post(const std::string& script, const Fields& fields) {
+    return postRaw(script, formEncode(fields));
+}
+
+int TestServer::account(const std::string& nick, const std::string& pass) {
+    Reply r = post("userstart.php", {{"Login", nick}, {"Password", pass}, {"Registrate", "true"}});
+    EXPECT_EQ(r.body, "Registred") << nick;
+    r = post("userstart.php",
+             {{"Login", nick}, {"Password", pass}, {"Registrate", "false"}, {"Device", "Android"}});
+    if (r.body.rfind("Logged|", 0) != 0) return -1;
+    return std::stoi(r.body.substr(7));
+}
+
+} // namespace destruct::test

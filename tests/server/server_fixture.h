@@ -1,0 +1,64 @@
+// A workshop server on loopback for tests, over real TLS, on SQLite or on a real PostgreSQL.
+#pragma once
+
+#include "server/workshop_server.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace destruct::test {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A PostgreSQL 15 cluster in a temp dir, started once for the test binary and stopped at its end.
+class Postgres {
+  public:
+    // The running cluster, or nullptr (with why set) when its programs are not installed.
+    static Postgres* shared(std::string* why);
+    // A fresh, empty database's URL.
+    std::string freshDatabase();
+    ~Postgres();
+
+  private:
+    std::string dir_, bin_;
+    int port_ = 0;
+    int databases_ = 0;
+};
+
+struct Reply {
+    int status = 0; // HTTP status; 0 when no HTTP reply came
+    std::string body;
+};
+
+class TestServer {
+  public:
+    // backend "sqlite" or "postgresql"; on failure server() is null and error() says why.
+    explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false);
+
+    server::WorkshopServer* server() { return server_.get(); }
+    const std::string& error() const { return error_; }
+    const std::string& storeUrl() const { return storeUrl_; }
+    int port() const { return server_->port(); }
+
+    // Posts a URL-encoded form (fields encoded and joined in order) to "/databaser/" + script.
+    Reply post(const std::string& script, const Fields& fields);
+    // Posts a body as it stands.
+    Reply postRaw(const std::string& script, const std::string& body,
+                  const std::string& type = "application/x-www-form-urlencoded");
+
+    // Registers and logs in; returns the account id from "Logged|id" (-1 on failure).
+    int account(const std::string& nick, const std::string& pass);
+
+  private:
+    std::string dir_, cert_, storeUrl_, error_;
+    std::unique_ptr<server::WorkshopServer> server_;
+};
+
+std::string formEncode(const Fields& fields);
+
+// A map text that the game's check accepts: n block records and an environment tail.
+std::string mapText(int records, int seed, const std::string& tail = "%0/98");
+
+} // namespace destruct::test

@@ -1,0 +1,35 @@
+// icons: lists the inventory icons of the editor's catalogues as the console scripts that render them.
+// `./dev icons` runs each script in a window (xvfb) and writes assets/SPRITE.png.
+#include "builder/build_catalogue.h"
+#include "game/content.h"
+#include "platform/core/log.h"
+
+#include <iostream>
+
+namespace {
+
+/// One line per icon: the sprite, a tab, then the script with "\n" between commands.
+void icon(const std::string& sprite, const std::string& templateName, const std::string& material) {
+    std::string script = "new Sun 0 0 0\\nadd @Sun Light\\nset @Sun:Transform.eulerAngles [40, -30, 0]\\n"
+                         "spawn " +
+                         templateName + " 0 1 -7 as it\\nset @it:Transform.eulerAngles [20, 35, 0]\\n";
+    if (!material.empty()) script += "set @it:MeshRenderer.material \"" + material + "\"\\n";
+    std::cout << sprite << "\t" << script << "frames 2\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : DESTRUCT_DEFAULT_ASSETS;
+    destruct::log::setQuiet(true);
+    for (auto& e : destruct::loadContent(dir))
+        std::cerr << e << "\n";
+    const auto& c = destruct::BuildCatalogue::global();
+    for (const auto& b : c.blocks)
+        icon(b.sprite, b.game_prefab.name, "");
+    for (const auto& it : c.items)
+        icon(it.sprite, it.editor_prefab.name, "");
+    for (const auto& m : c.materials)
+        icon(m.sprite, "blocks/stone_cube", m.material);
+    return 0;
+}

@@ -180,7 +180,11 @@ class SqliteStore final : public Store {
             Query q = c.query(sql::kCreateAccount);
             q.bind(1, nickname).bind(2, passHash).bind(3, nowSeconds());
             if (!q.step()) return std::nullopt;
-            return q.integer(0);
+            std::int64_t id = q.integer(0);
+            // The RETURNING row comes before the commit: finishing the statement makes a failed commit
+            // (a full disk) an error instead of an account reported made and never kept.
+            q.run();
+            return id;
         });
     }
     std::optional<AccountRow> findAccount(const std::string& nickname) override {

@@ -15,6 +15,7 @@
 #include "platform/store/pref_store.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -33,6 +34,16 @@ int runApp(const Options& o) {
         std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);
 
+    // Without content every scene is empty: a run that would play nothing is an error, not a success.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetsDir(o), ec)) {
+        std::cerr << "no assets directory at " << assetsDir(o) << "\n";
+        return 2;
+    }
+    if (!o.execFile.empty() && o.execFile != "-" && !std::filesystem::is_regular_file(o.execFile, ec)) {
+        std::cerr << "cannot read " << o.execFile << ": not a file\n";
+        return 2;
+    }
     const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
     auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());

@@ -1,7 +1,10 @@
 // Command-line parsing.
 #include "app/options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace destruct {
 
@@ -21,19 +24,50 @@ const char* usageText() {
            "  --assets DIR           content directory\n";
 }
 
+namespace {
+
+bool wholeNumber(const std::string& v, unsigned long long most, unsigned long long& out) {
+    // strtoull would take "-1" as the largest number and skip blanks; only plain digits are a count.
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    out = std::strtoull(v.c_str(), nullptr, 10);
+    return errno == 0 && out <= most;
+}
+
+bool positiveNumber(const std::string& v, double& out) {
+    char* end = nullptr;
+    out = std::strtod(v.c_str(), &end);
+    return !v.empty() && !*end && std::isfinite(out) && out > 0;
+}
+
+bool windowSize(const std::string& v, int& w, int& h) {
+    size_t x = v.find('x');
+    unsigned long long a = 0, b = 0;
+    if (x == std::string::npos || !wholeNumber(v.substr(0, x), 65535, a) ||
+        !wholeNumber(v.substr(x + 1), 65535, b) || a < 16 || b < 16)
+        return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+} // namespace
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // Every option's value is a word of its own; an empty one is a mistake, never "the default".
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
             }
             out = argv[++i];
-            return true;
+            if (out.empty()) error = a + " needs a value, not an empty word";
+            return !out.empty();
         };
         std::string v;
-        char* end = nullptr;
+        unsigned long long whole = 0;
         if (a == "--headless")
             o.headless = true;
         else if (a == "--help" || a == "-h")
@@ -54,21 +88,20 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.textReport)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end) return error = "--seed needs a whole number", false;
+            if (!wholeNumber(v, std::numeric_limits<uint64_t>::max(), whole))
+                return error = "--seed needs a whole number from 0 to 18446744073709551615", false;
+            o.seed = whole;
         } else if (a == "--frame-dt") {
             if (!value(v)) return false;
-            o.frameDt = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || o.frameDt <= 0)
-                return error = "--frame-dt needs a positive number", false;
+            if (!positiveNumber(v, o.frameDt)) return error = "--frame-dt needs a positive number", false;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            o.frames = int(std::strtol(v.c_str(), &end, 10));
-            if (v.empty() || *end || o.frames < 0) return error = "--frames needs a whole number", false;
+            if (!wholeNumber(v, std::numeric_limits<int>::max(), whole))
+                return error = "--frames needs a whole number from 0 to 2147483647", false;
+            o.frames = int(whole);
         } else if (a == "--size") {
             if (!value(v)) return false;
-            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16)
-                return error = "--size needs WxH, e.g. 1280x720", false;
+            if (!windowSize(v, o.width, o.height)) return error = "--size needs WxH, e.g. 1280x720", false;
         } else {
             error = "unknown option " + a;
             return false;

@@ -3,6 +3,7 @@
 
 #include "maps/mapper.h"
 #include "platform/scene/scene.h"
+#include "platform/store/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -66,6 +67,16 @@ Slider* buildSpeedSlider(Scene& scene, Entity* root, HUDController& hud) {
     return s;
 }
 
+/// Shown only when the preference store could not be opened for writing: changes the player makes
+/// would otherwise be lost at exit without a word.
+void buildSettingsNotice(Scene& scene, Entity* root) {
+    if (!PrefStore::current().degraded()) return;
+    Entity* e = widget(scene, "SettingsNotice", root, {0.5f, 0}, {0, 40}, {1100, 50});
+    image(e, kPanel, false);
+    label(scene, e, "Settings cannot be saved: changes last until the game closes", 26,
+          TextAlignment::MiddleCenter);
+}
+
 /// The crosshair: two thin bars that never take touches.
 Entity* buildCrosshair(Scene& scene, Entity* root) {
     Entity* cross = widget(scene, "Crosshair", root, {0.5f, 0.5f}, {}, {44, 44});
@@ -123,6 +134,7 @@ Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
     buildSpeedSlider(scene, root, *hud);
     StatBar* stats = buildStats(scene, root);
     hud->crosshair.reset(buildCrosshair(scene, root));
+    buildSettingsNotice(scene, root);
     Button* restart = button(scene, "RestartButton", root, {0.5f, 1}, {-120, kTop}, {220, 90}, "Restart");
     restart->onClick.addListener([] {
         if (Mapper* m = Mapper::M.get()) m->RestartCurrentMap();

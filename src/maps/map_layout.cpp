@@ -6,7 +6,9 @@
 #include "platform/scene/field_value.h"
 #include "platform/scene/template.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace destruct {
@@ -104,7 +106,10 @@ void MapPiece::visitFields(FieldVisitor& v) {
 
 int MapPiece::total() const {
     if (countX < 1 || countY < 1 || countZ < 1) return 0;
-    return countX * countY * (radius > 0 ? 1 : countZ);
+    // Counted wide and held at INT_MAX: a huge piece must fail the block cap, not wrap past it.
+    const long long most = std::numeric_limits<int>::max();
+    long long n = std::min(most, (long long)countX * countY);
+    return int(std::min(most, n * (radius > 0 ? 1 : countZ)));
 }
 
 void MapLayout::visitFields(FieldVisitor& v) {
@@ -130,7 +135,7 @@ std::vector<std::string> MapLayout::expand(Template& t, const TemplateLibrary& l
             errors.push_back(where + ": countX, countY and countZ must be 1 or more");
             continue;
         }
-        if (made + p.total() > kMaxBlocks) {
+        if (p.total() > kMaxBlocks - made) {
             errors.push_back(where + ": the map would hold more than " + std::to_string(kMaxBlocks) +
                              " blocks");
             break;

@@ -91,6 +91,9 @@ void scenesettings::SetSpeed(float speed) {
         log::warn("scenesettings: SetSpeed ignores a speed that is not a finite number");
         return;
     }
+    // Past the slider's top a frame's catch-up would take longer than the frame itself, ever more so.
+    if (const StoredSetting* top = findStoredSetting("GameSpeed"); top && speed > top->hi)
+        speed = heldToSetting("GameSpeed", speed);
     PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
     if (speed >= kStopSetting) rate = speed * speed;
     // An open menu or the HUD's pause keeps time stopped; the speed asked for applies when it lets go.
@@ -165,6 +168,7 @@ void scenesettings::SetPhysics(float speed) {
         log::warn("scenesettings: SetPhysics ignores quality " + std::to_string(q) + " (it must be above 0)");
         return;
     }
+    q = heldToSetting("PhysicsQuality", q);
     FDT = q;
     if (Clock* c = clockOf(*this); c && rate > 0) c->fixedDeltaTime = stepFor(rate, q);
     setContactOffset(kBaseContactOffset / std::pow(q, 0.7f));
@@ -223,18 +227,31 @@ const bool kConsole = [] {
     t.methods["Loading"] =
         detail::bindCallable<S, void, int>([](S* s, int i) { s->startRoutine(s->Loading(i)); });
     t.classFields["explosion"] = bindClassField(&S::explosion);
-    t.classFields["FDT"] = bindClassField(&S::FDT);
-    t.classFields["sens"] = bindClassField(&S::sens);
-    t.classFields["MscV"] = bindClassField(&S::MscV);
-    t.classFields["FXV"] = bindClassField(&S::FXV);
     t.classFields["MastV"] = bindClassField(&S::MastV);
-    t.classFields["FOV"] = bindClassField(&S::FOV);
-    t.classFields["Scat"] = bindClassField(&S::Scat);
-    for (auto [name, value] : {std::pair{"StoneHoldForce", S::StoneHoldForce},
-                               {"WoodHoldForce", S::WoodHoldForce},
-                               {"AllHoldForce", S::AllHoldForce},
-                               {"physicsDeltaTime", S::physicsDeltaTime}})
-        t.properties[name] = [value](Component*) { return nlohmann::json(value); };
+    // A stored setting's field takes only what its control offers, as its loading does.
+    struct Held {
+        const char* field;
+        float* value;
+        const char* setting;
+    };
+    for (Held h : {Held{"FDT", &S::FDT, "PhysicsQuality"}, Held{"sens", &S::sens, "Sensitivity"},
+                   Held{"MscV", &S::MscV, "MusicVolume"}, Held{"FXV", &S::FXV, "EffectsVolume"},
+                   Held{"FOV", &S::FOV, "FieldOfView"}, Held{"Scat", &S::Scat, "Scatter"}}) {
+        ClassField bound = bindClassField(h.value);
+        bound.set = [plain = bound.set, h](const nlohmann::json& j) {
+            plain(j);
+            *h.value = heldToSetting(h.setting, *h.value);
+        };
+        t.classFields[h.field] = bound;
+    }
+    // Named pairs rather than structured bindings, which lambdas cannot capture in every compiler.
+    for (const auto& constant : {std::pair{"StoneHoldForce", S::StoneHoldForce},
+                                 {"WoodHoldForce", S::WoodHoldForce},
+                                 {"AllHoldForce", S::AllHoldForce},
+                                 {"physicsDeltaTime", S::physicsDeltaTime}}) {
+        auto value = constant.second;
+        t.properties[constant.first] = [value](Component*) { return nlohmann::json(value); };
+    }
     t.properties["contactOffset"] = [](Component* c) {
         return nlohmann::json(static_cast<S*>(c)->contactOffset());
     };

@@ -319,6 +319,16 @@ float sanitizedValue(const StoredSetting& s, float v, bool warn) {
     return out;
 }
 
+float heldToSetting(const char* name, float v) {
+    const StoredSetting* s = findStoredSetting(name);
+    if (!s) return v;
+    float out = sanitizedValue(*s, v, false);
+    if (!(out == v))
+        log::warn(std::string("settings: ") + name + " " + numberText(v) + " is outside " +
+                  numberText(s->lo) + " to " + numberText(s->hi) + "; using " + numberText(out));
+    return out;
+}
+
 float storedValue(const StoredSetting& s, bool warn) {
     const PrefStore& p = PrefStore::current();
     if (s.kind == K::Switch) return p.has(s.key) == s.onWhenPresent ? 1.0f : 0.0f;

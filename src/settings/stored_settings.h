@@ -53,6 +53,9 @@ const StoredSetting* findStoredSetting(const std::string& name);
 float storedValue(const StoredSetting& s, bool warn = true);
 /// `v` made a valid value of `s` as loading does; `warn` logs what was changed.
 float sanitizedValue(const StoredSetting& s, float v, bool warn);
+/// `v` held to the range of the setting called `name` as loading holds it, for a handler or console
+/// field given a value no control offers; a changed value is logged as a warning.
+float heldToSetting(const char* name, float v);
 /// The value the pause menu's start-up pass applies: the default for `perScene`, the record's value for
 /// what the record loads (so both show one value), else the stored one.
 float startValue(const StoredSetting& s);

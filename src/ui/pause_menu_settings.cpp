@@ -13,6 +13,7 @@
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
 #include "settings/scenesettings.h"
+#include "settings/stored_settings.h"
 #include "ui/pause_menu.h"
 #include "weapons/slite.h"
 
@@ -111,6 +112,7 @@ void PauseMenu::PhysQualSpeed(float speed) {
                   " (it must be above 0)");
         return;
     }
+    speed = heldToSetting("PhysicsQuality", speed);
     if (scenesettings* ss = settings())
         ss->SetPhysics(speed);
     else
@@ -134,16 +136,19 @@ void PauseMenu::GameSpeed(float speed) {
 }
 
 void PauseMenu::FXvol(float newvol) {
+    newvol = heldToSetting("EffectsVolume", newvol);
     scenesettings::FXV = newvol;
     PrefStore::current().setFloat(prefkey::kFXV, newvol);
 }
 
 void PauseMenu::Musvol(float newvol) {
+    newvol = heldToSetting("MusicVolume", newvol);
     scenesettings::MscV = newvol;
     PrefStore::current().setFloat(prefkey::kMscV, newvol);
 }
 
 void PauseMenu::FOV(float newvallue) {
+    newvallue = heldToSetting("FieldOfView", newvallue);
     scenesettings::FOV = newvallue;
     for (const Ref<Camera>& c : cams)
         if (c) c->fieldOfView = newvallue;
@@ -151,11 +156,13 @@ void PauseMenu::FOV(float newvallue) {
 }
 
 void PauseMenu::Sensetivity(float speed) {
+    speed = heldToSetting("Sensitivity", speed);
     if (Slider* s = SensSld.get()) s->setValueWithoutNotify(speed);
     scenesettings::sens = speed;
 }
 
 void PauseMenu::Scatter(float newscat) {
+    newscat = heldToSetting("Scatter", newscat);
     scenesettings::Scat = newscat;
     if (SLite* launcher = gun ? gun->get<SLite>() : nullptr) launcher->scat = newscat;
     PrefStore::current().setFloat(prefkey::kScat, newscat);

@@ -164,6 +164,20 @@ TEST_F(MapLayouts, ProblemsNameTheTemplateAndPieceAndASecondExpansionAddsNothing
     EXPECT_EQ(t.root().transform().childCount(), 1u);
 }
 
+TEST_F(MapLayouts, PiecesTooLargeToCountFailTheBlockCap) {
+    // 46341 squared passes INT_MAX: counted in int it wrapped below the cap and allocated without end.
+    const char* cases[] = {R"("countX": 46341, "countY": 46341)",
+                           R"("countX": 2147483647, "countY": 2147483647, "countZ": 2147483647)"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i]);
+        Template& t = layout("test_layouts/huge" + std::to_string(i),
+                             std::string(R"({"block": "blocks/stone_cube", )") + cases[i] + "}");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("more than"), std::string::npos) << errors[0];
+        EXPECT_EQ(t.root().transform().childCount(), 0u);
+    }
+}
+
 TEST_F(MapLayouts, ShippedMapsHaveNoOverlappingOrFloatingBlocks) {
     for (const MapPackSO& pack : MapCatalogue::global().packs())
         for (const TemplateRef& ref : pack.maps) {

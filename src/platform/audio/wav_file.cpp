@@ -84,6 +84,7 @@ bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& erro
     out.sampleRate = fmt.sampleRate;
     out.channels = fmt.channels;
     size_t frames = dataSize / (2u * fmt.channels); // a trailing partial frame is dropped
+    if (frames == 0) return error = "no samples (a sound of zero length)", false;
     out.samples.resize(frames * fmt.channels);
     for (size_t i = 0; i < out.samples.size(); ++i)
         out.samples[i] = int16_t(u16(data + 2 * i));

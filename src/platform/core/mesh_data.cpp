@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace destruct {
 
@@ -176,16 +177,25 @@ bool parseMesh(const nlohmann::json& j, MeshData& mesh) {
         if (!i.is_number_unsigned() || i.get<size_t>() >= mesh.vertices.size()) return false;
         mesh.indices.push_back(i.get<uint32_t>());
     }
-    return mesh.indices.size() % 3 == 0;
+    // A mesh without a triangle draws nothing and gives a collider no shape.
+    return !mesh.indices.empty() && mesh.indices.size() % 3 == 0;
 }
 
-constexpr const char* kMeshShape = "expected \"vertices\" [[x,y,z],...] and \"indices\" (triangles) in range";
+constexpr const char* kMeshShape =
+    "expected \"vertices\" [[x,y,z],...] and \"indices\" (at least one triangle) in range";
 
 } // namespace
 
 std::vector<std::string> MeshLibrary::loadFile(const std::string& file, const std::string& name) {
     std::ifstream in(file);
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    std::stringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), file, name);
+}
+
+std::vector<std::string> MeshLibrary::loadText(const std::string& text, const std::string& file,
+                                               const std::string& name) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return {file + ": not a JSON object"};
     if (!j.contains("meshes")) {
         auto mesh = std::make_shared<MeshData>();

@@ -35,6 +35,9 @@ class MeshLibrary {
     std::vector<std::string> loadDirectory(const std::string& dir);
     /// Loads one mesh file (either form) under `name`; returns problems naming the file and mesh.
     std::vector<std::string> loadFile(const std::string& file, const std::string& name);
+    /// The same for a file's text already read; `file` names it in the problems.
+    std::vector<std::string> loadText(const std::string& text, const std::string& file,
+                                      const std::string& name);
     std::vector<std::string> names() const;
 
   private:

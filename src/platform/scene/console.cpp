@@ -62,8 +62,11 @@ json vecJson(Vec3 v) {
     return json::array({v.x, v.y, v.z});
 }
 
+/// A number argument; nan and infinities are no position, time or preference a script can mean.
 float number(const std::string& w) {
-    return detail::parseArg<float>(w);
+    float v = detail::parseArg<float>(w);
+    if (!std::isfinite(v)) throw ConsoleError("expected a finite number, got \"" + w + "\"");
+    return v;
 }
 
 /// What `OWNER.MEMBER` names.
@@ -187,9 +190,12 @@ Entity* Console::entityArg(const std::string& word) {
     auto a = aliases_.find(key);
     if (a != aliases_.end())
         e = scene().findById(a->second);
-    else if (key.find_first_not_of("0123456789") == std::string::npos)
-        e = scene().findById(std::stoi(key));
-    else // a path of names from the scene root survives changes to the scene that move the ids
+    else if (key.find_first_not_of("0123456789") == std::string::npos) {
+        int id = 0;
+        auto r = std::from_chars(key.data(), key.data() + key.size(), id);
+        // An id too large for any entity names none.
+        if (r.ec == std::errc() && r.ptr == key.data() + key.size()) e = scene().findById(id);
+    } else // a path of names from the scene root survives changes to the scene that move the ids
         e = scene().findByPath(key);
     if (!e) error("no entity " + word);
     return e;
@@ -300,7 +306,11 @@ bool entityField(Entity& e, const std::string& m, json* get, const json* set) {
         if (set) e.setActive(set->get<bool>());
     } else if (m == "layer") {
         if (get) *get = e.layer();
-        if (set) e.setLayer(set->get<int>());
+        if (set) {
+            int layer = set->is_number_integer() ? set->get<int>() : -1;
+            if (layer < 0 || layer > 31) throw ConsoleError("a layer is a whole number from 0 to 31");
+            e.setLayer(layer);
+        }
     } else if (m == "tag") {
         if (get) *get = e.tag();
         if (set) e.setTag(set->is_string() ? set->get<std::string>() : set->dump());
@@ -313,11 +323,9 @@ bool entityField(Entity& e, const std::string& m, json* get, const json* set) {
     return true;
 }
 
-void cmdGet(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() != 1) return con.error("usage: get OWNER.FIELD");
-    Target t;
-    if (!resolveTarget(con, a[0], t)) return;
-    json value;
+/// Reads the target's member into `value`; false when it has no such member. A singleton with no
+/// instance in the scene is an error of its own, reported here.
+bool getValue(Console& con, const Target& t, json& value, bool report) {
     bool found = false;
     switch (t.kind) {
     case Target::Time:
@@ -339,10 +347,27 @@ void cmdGet(Console& con, const std::vector<std::string>& a, const std::string&)
         } else if (t.component) {
             found = getFieldJson(*t.component, t.member, value,
                                  [&](const Entity* e) { return con.entityJson(e); });
-        } else if (t.kind == Target::Owner) {
-            return con.error("no instance of " + t.label + " in this scene");
+        } else if (t.kind == Target::Owner && report) {
+            con.error("no instance of " + t.label + " in this scene");
+            return true;
         }
     }
+    return found;
+}
+
+bool readable(Console& con, const Target& t) {
+    json ignored;
+    return getValue(con, t, ignored, false);
+}
+
+void cmdGet(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() != 1) return con.error("usage: get OWNER.FIELD");
+    Target t;
+    if (!resolveTarget(con, a[0], t)) return;
+    json value;
+    const int errorsBefore = con.errorCount();
+    bool found = getValue(con, t, value, true);
+    if (con.errorCount() != errorsBefore) return;
     if (!found) return con.error("unknown field " + a[0]);
     con.print(ojson{{"get", a[0]}, {"value", value}});
 }
@@ -391,7 +416,9 @@ void cmdSet(Console& con, const std::vector<std::string>& a, const std::string& 
     } catch (const std::exception& e) {
         return con.error(a[0] + ": " + e.what());
     }
-    if (!found) con.error("unknown field " + a[0]);
+    if (found) return;
+    if (readable(con, t)) return con.error(a[0] + " is read-only");
+    con.error("unknown field " + a[0]);
 }
 
 void cmdCall(Console& con, const std::vector<std::string>& a, const std::string&) {
@@ -423,6 +450,7 @@ void cmdFrames(Console& con, const std::vector<std::string>& a, const std::strin
     } catch (...) {
         return con.error("usage: frames N");
     }
+    if (n < 0) return con.error("frames " + a[0] + ": the count of frames cannot be negative");
     for (int i = 0; i < n; ++i)
         con.frame();
 }
@@ -435,6 +463,7 @@ void waitUntil(Console& con, const std::vector<std::string>& a, bool real) {
     } catch (...) {
         return con.error(real ? "usage: realwait S" : "usage: wait S");
     }
+    if (s < 0) return con.error((real ? "realwait " : "wait ") + a[0] + ": a wait cannot be negative");
     auto now = [&] { return real ? con.scene().clock().realtimeSinceStartup : con.scene().clock().time; };
     double until = now() + s;
     for (int i = 0; now() + 1e-9 < until; ++i) {
@@ -533,18 +562,22 @@ void cmdPref(Console& con, const std::vector<std::string>& a, const std::string&
             if (a.size() < 3) return con.error("usage: pref set KEY int|float|string [VALUE]");
             std::string kind = a[2];
             std::string value = a.size() > 3 ? a[3] : "";
+            bool kept = false;
             if (kind == "int")
-                p.setInt(key, detail::parseArg<int>(value));
+                kept = p.setInt(key, detail::parseArg<int>(value));
             else if (kind == "float")
-                p.setFloat(key, number(value));
+                kept =
+                    p.setFloat(key, detail::parseArg<float>(value)); // raw: a stored NaN is a value to test
             else if (kind == "string")
-                p.setString(key, value);
+                kept = p.setString(key, value);
             else
                 return con.error("pref: unknown kind " + kind);
+            if (!kept || !p.keepsWrites()) con.error("pref " + key + ": the value could not be saved");
         } else if (op == "has") {
             con.print(ojson{{"pref", key}, {"value", p.has(key)}});
         } else if (op == "del") {
-            p.remove(key);
+            if (!p.remove(key) || !p.keepsWrites())
+                con.error("pref " + key + ": the change could not be saved");
         } else {
             con.error("pref: unknown operation " + op);
         }
@@ -620,7 +653,12 @@ void Console::runLine(const std::string& line) {
     if (it == commands().end()) return error("unknown command " + words[0]);
     if (!director_.scene()) return error("no scene is running");
     std::vector<std::string> args(words.begin() + 1, words.end());
-    it->second(*this, args, restAfterWords(line, 1));
+    // A command that trips over its input reports it; a typo never ends the game.
+    try {
+        it->second(*this, args, restAfterWords(line, 1));
+    } catch (const std::exception& e) {
+        error(words[0] + ": " + e.what());
+    }
 }
 
 } // namespace destruct

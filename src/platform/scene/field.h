@@ -56,8 +56,10 @@ concept FieldRecord = requires(T t, FieldVisitor& v) {
     t.visitFields(v);
 };
 
+// Entity is ruled out first so that a header holding only its declaration never asks whether the
+// incomplete Entity derives from Component (clang, unlike gcc, rejects that question).
 template <class T>
-concept ComponentType = std::is_base_of_v<Component, T>;
+concept ComponentType = !std::is_same_v<T, Entity> && std::is_base_of_v<Component, T>;
 
 class FieldVisitor {
   public:

@@ -45,6 +45,9 @@ struct PendingFields {
     std::string where;
 };
 
+// Far deeper than any designer's hierarchy, far shallower than the stack that walking it takes.
+constexpr int kMaxDepth = 100;
+
 bool readVec(const json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -55,13 +58,23 @@ bool readVec(const json& j, float* out, size_t n) {
 }
 
 void buildEntity(Template& t, const json& j, Entity* parent, const std::string& file, const std::string& path,
-                 std::vector<PendingFields>& pending, std::vector<std::string>& errors) {
+                 std::vector<PendingFields>& pending, std::vector<std::string>& errors, int depth = 0) {
     std::string where = file + ": " + (path.empty() ? "<root>" : path);
+    if (depth > kMaxDepth) {
+        errors.push_back(where + ": children nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        return;
+    }
     if (!j.is_object()) {
         errors.push_back(where + ": expected an entity object");
         return;
     }
-    std::string name = j.value("name", parent ? "Entity" : t.name());
+    std::string name = parent ? "Entity" : t.name();
+    if (j.contains("name")) {
+        if (j["name"].is_string())
+            name = j["name"].get<std::string>();
+        else
+            errors.push_back(where + ".name: expected a string");
+    }
     Entity* e = t.createEntity(name, parent);
     static const char* known[] = {"name",     "tag",   "layer",      "active",  "position",
                                   "rotation", "scale", "components", "children"};
@@ -133,9 +146,12 @@ void buildEntity(Template& t, const json& j, Entity* parent, const std::string& 
         const json& ch = j["children"];
         if (!ch.is_array()) errors.push_back(where + ".children: expected a list");
         for (size_t i = 0; ch.is_array() && i < ch.size(); ++i) {
-            std::string childName = ch[i].is_object() ? ch[i].value("name", "Entity") : "Entity";
-            buildEntity(t, ch[i], e, file, path.empty() ? childName : path + "/" + childName, pending,
-                        errors);
+            const json& c = ch[i];
+            std::string childName = c.is_object() && c.contains("name") && c["name"].is_string()
+                                        ? c["name"].get<std::string>()
+                                        : "Entity";
+            buildEntity(t, ch[i], e, file, path.empty() ? childName : path + "/" + childName, pending, errors,
+                        depth + 1);
         }
     }
 }

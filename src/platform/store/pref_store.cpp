@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -126,6 +127,7 @@ struct PrefStore::Impl {
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* wipe = nullptr;
     sqlite3_stmt* list = nullptr;
+    bool readOnly = false; ///< opened only to read: every write fails
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -188,13 +190,49 @@ struct PrefStore::Impl {
             {&impl->list, "SELECT key FROM prefs ORDER BY key"},
         };
         for (const auto& s : statements) {
-            if ((rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr)) !=
+            if ((rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr)) ==
                 SQLITE_OK)
-                return fail(rc);
+                continue;
+            // A readable file whose prefs table has other columns is no store of ours: unusable as
+            // damage is, and kept aside the same way.
+            why = sqlite3_errmsg(db);
+            return (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : fail(rc);
         }
         if (sqlite3_db_readonly(db, "main") == 1) {
             log::warn("prefs: " + path + " is read-only; changed settings will not be kept");
         }
+        out = std::move(impl);
+        return Outcome::Ok;
+    }
+
+    // Opens `path` only to read it, for a data dir or disk that takes no writes: the stored settings
+    // still apply for the session. Immutable, as nothing can be written beside the file either.
+    static Outcome tryOpenReadOnly(const std::string& path, std::unique_ptr<Impl>& out, std::string& why) {
+        auto impl = std::make_unique<Impl>();
+        std::string uri = "file:";
+        for (char c : path) {
+            static const std::string_view kEscape = "%?#";
+            if (kEscape.find(c) == std::string_view::npos) {
+                uri += c;
+                continue;
+            }
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        }
+        uri += "?immutable=1";
+        int rc = sqlite3_open_v2(uri.c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(impl->db, "SELECT value FROM prefs WHERE key = ?1", -1,
+                                    SQLITE_PREPARE_PERSISTENT, &impl->select, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(impl->db, "SELECT key FROM prefs ORDER BY key", -1,
+                                    SQLITE_PREPARE_PERSISTENT, &impl->list, nullptr);
+        if (rc != SQLITE_OK) {
+            why = impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc);
+            return Outcome::Failed;
+        }
+        impl->readOnly = true;
         out = std::move(impl);
         return Outcome::Ok;
     }
@@ -215,13 +253,14 @@ struct PrefStore::Impl {
 
     // Steps a write whose parameters are bound (rc is the binding result) and logs a failure; the value
     // itself is never logged.
-    void write(sqlite3_stmt* st, int rc, const char* action, const std::string& key) {
+    bool write(sqlite3_stmt* st, int rc, const char* action, const std::string& key) {
         if (rc == SQLITE_OK) rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {
             log::error(std::string("prefs: could not ") + action + (key.empty() ? "" : " '" + key + "'") +
                        ": " + sqlite3_errmsg(db));
         }
         done(st);
+        return rc == SQLITE_DONE;
     }
 
     static void done(sqlite3_stmt* st) {
@@ -233,8 +272,9 @@ struct PrefStore::Impl {
     // Null statements mean even an in-memory database could not be made; every call is then a no-op.
     bool usable(const char* action, const std::string& key) const {
         if (upsert) return true;
-        log::error(std::string("prefs: no database; cannot ") + action +
-                   (key.empty() ? "" : " '" + key + "'"));
+        log::error(std::string(readOnly ? "prefs: the settings file is read-only; cannot "
+                                        : "prefs: no database; cannot ") +
+                   action + (key.empty() ? "" : " '" + key + "'"));
         return false;
     }
 };
@@ -256,13 +296,18 @@ std::unique_ptr<PrefStore> PrefStore::inMemory() {
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), kMemoryPath));
 }
 
+std::unique_ptr<PrefStore> PrefStore::degradedStore(std::unique_ptr<PrefStore> store) {
+    store->degraded_ = true;
+    return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
         log::error("prefs: cannot create directory '" + dir + "' (" + ec.message() +
                    "); settings will not be saved this session");
-        return inMemory();
+        return degradedStore(inMemory());
     }
     const std::string path = (fs::path(dir) / kFileName).string();
 
@@ -274,14 +319,19 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir) {
         const std::string kept = moveAside(path);
         if (kept.empty()) {
             log::error("prefs: settings will not be saved this session");
-            return inMemory();
+            return degradedStore(inMemory());
         }
         log::warn("prefs: damaged file kept as " + kept + "; starting with default settings");
         outcome = Impl::tryOpen(path, impl, why);
     }
+    if (outcome != Outcome::Ok && fs::is_regular_file(path, ec) &&
+        Impl::tryOpenReadOnly(path, impl, why) == Outcome::Ok) {
+        log::warn("prefs: " + path + " can only be read; settings will not be saved this session");
+        return degradedStore(std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), path)));
+    }
     if (outcome != Outcome::Ok) {
         log::error("prefs: cannot open " + path + " (" + why + "); settings will not be saved this session");
-        return inMemory();
+        return degradedStore(inMemory());
     }
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl), path));
 }
@@ -371,35 +421,39 @@ std::string PrefStore::getString(const std::string& key, const std::string& def)
     return out;
 }
 
-void PrefStore::setInt(const std::string& key, int v) {
-    if (!impl_->usable("set", key)) return;
+bool PrefStore::setInt(const std::string& key, int v) {
+    if (!impl_->usable("set", key)) return false;
     int rc = bindText(impl_->upsert, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(impl_->upsert, 2, v);
-    impl_->write(impl_->upsert, rc, "set", key);
+    return impl_->write(impl_->upsert, rc, "set", key);
 }
 
-void PrefStore::setFloat(const std::string& key, float v) {
-    if (!impl_->usable("set", key)) return;
+bool PrefStore::setFloat(const std::string& key, float v) {
+    if (!impl_->usable("set", key)) return false;
     int rc = bindText(impl_->upsert, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_double(impl_->upsert, 2, static_cast<double>(v));
-    impl_->write(impl_->upsert, rc, "set", key);
+    return impl_->write(impl_->upsert, rc, "set", key);
 }
 
-void PrefStore::setString(const std::string& key, const std::string& v) {
-    if (!impl_->usable("set", key)) return;
+bool PrefStore::setString(const std::string& key, const std::string& v) {
+    if (!impl_->usable("set", key)) return false;
     int rc = bindText(impl_->upsert, 1, key);
     if (rc == SQLITE_OK) rc = bindText(impl_->upsert, 2, v);
-    impl_->write(impl_->upsert, rc, "set", key);
+    return impl_->write(impl_->upsert, rc, "set", key);
 }
 
-void PrefStore::remove(const std::string& key) {
-    if (!impl_->usable("remove", key)) return;
-    impl_->write(impl_->erase, bindText(impl_->erase, 1, key), "remove", key);
+bool PrefStore::remove(const std::string& key) {
+    if (!impl_->usable("remove", key)) return false;
+    return impl_->write(impl_->erase, bindText(impl_->erase, 1, key), "remove", key);
 }
 
-void PrefStore::clear() {
-    if (!impl_->usable("clear settings", "")) return;
-    impl_->write(impl_->wipe, SQLITE_OK, "clear all settings", "");
+bool PrefStore::clear() {
+    if (!impl_->usable("clear settings", "")) return false;
+    return impl_->write(impl_->wipe, SQLITE_OK, "clear all settings", "");
+}
+
+bool PrefStore::keepsWrites() const {
+    return impl_->upsert && path_ != kMemoryPath;
 }
 
 std::vector<std::string> PrefStore::keys() const {

@@ -13,9 +13,10 @@ class PrefStore {
   public:
     enum class Kind { None, Int, Float, String };
 
-    /// Opens (creating dir, its parents and dir/prefs.db) a store; never null. A damaged prefs.db is moved
-    /// to prefs.db.damaged-<unix seconds> and a fresh one started; any other failure yields an in-memory
-    /// store so the game still runs. Failures are logged.
+    /// Opens (creating dir, its parents and dir/prefs.db) a store; never null. A damaged prefs.db, or one
+    /// whose table is not ours, is moved to prefs.db.damaged-<unix seconds> and a fresh one started; a
+    /// file that can be read but not written is opened to read only; any other failure yields an
+    /// in-memory store so the game still runs. Failures are logged.
     static std::unique_ptr<PrefStore> open(const std::string& dir);
     /// A store that lives only as long as the returned object (path() is ":memory:").
     static std::unique_ptr<PrefStore> inMemory();
@@ -41,17 +42,24 @@ class PrefStore {
     float getFloat(const std::string& key, float def = 0) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
 
-    /// Replaces any value (of any kind) under `key`. A failed write is logged and leaves the old value.
-    void setInt(const std::string& key, int v);
+    /// Replaces any value (of any kind) under `key`; true once it is kept. A failed write is logged and
+    /// leaves the old value.
+    bool setInt(const std::string& key, int v);
     /// Reads back bit-identical; a NaN reads back as a quiet NaN.
-    void setFloat(const std::string& key, float v);
+    bool setFloat(const std::string& key, float v);
     /// An empty string is a value like any other: has() is true afterwards (used for presence flags).
-    void setString(const std::string& key, const std::string& v);
+    bool setString(const std::string& key, const std::string& v);
 
-    /// No effect if `key` is absent.
-    void remove(const std::string& key);
+    /// No effect if `key` is absent; false only when the store could not write.
+    bool remove(const std::string& key);
     /// Removes every key.
-    void clear();
+    bool clear();
+    /// False for a store whose writes last no longer than the process (in memory, or a file that can
+    /// only be read, as with a read-only data dir or a full disk at start).
+    bool keepsWrites() const;
+    /// True when open() could not give the file it was asked for and settings last only this session;
+    /// the game tells the player so.
+    bool degraded() const { return degraded_; }
     /// All keys in byte order.
     std::vector<std::string> keys() const;
 
@@ -62,8 +70,11 @@ class PrefStore {
     struct Impl;
     PrefStore(std::unique_ptr<Impl> impl, std::string path);
 
+    static std::unique_ptr<PrefStore> degradedStore(std::unique_ptr<PrefStore> store);
+
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    bool degraded_ = false;
 };
 
 } // namespace destruct

@@ -93,6 +93,7 @@ TEST(AudioClip, BadFilesAreErrorsNamingTheFile) {
         {"no data", riff(chunk("fmt ", pcm)), "no data chunk"},
         {"no format", riff(samples), "no fmt chunk"},
         {"truncated", riff(chunk("fmt ", pcm) + "data" + le(1000, 4) + "ab"), "runs past the end"},
+        {"zero length", riff(chunk("fmt ", pcm) + chunk("data", "")), "zero length"},
     };
     std::string dir = makeTempDir();
     for (const Case& c : cases) {

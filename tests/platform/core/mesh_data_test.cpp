@@ -57,6 +57,16 @@ TEST(MeshFiles, ABadMeshIsNamedAndItsNeighboursStillLoad) {
     EXPECT_FALSE(MeshLibrary::global().find("frag/set_b/bad"));
 }
 
+TEST(MeshFiles, AMeshWithoutATriangleIsAnError) {
+    for (const char* text :
+         {R"({"vertices": [], "indices": []})", R"({"vertices": [[0,0,0]], "indices": []})"}) {
+        std::string dir = writeMeshes("props/empty.json", text);
+        EXPECT_THAT(MeshLibrary::global().loadDirectory(dir),
+                    ElementsAre(HasSubstr("props/empty.json: expected \"vertices\"")))
+            << text;
+    }
+}
+
 TEST(MeshFiles, MeshesMustBeAnObject) {
     std::string dir = writeMeshes("frag/set_c.json", R"({"meshes": [1, 2]})");
     EXPECT_THAT(MeshLibrary::global().loadDirectory(dir),

@@ -100,5 +100,28 @@ TEST_F(Templates, UnknownTemplateReferencesAreReported) {
     EXPECT_TRUE(lib.checkReferences().empty());
 }
 
+TEST(TemplateDepth, NestingPastTheLimitIsALoadErrorNotACrash) {
+    // 20,000 levels overflowed the stack while building the entities.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < 20000; ++i)
+        text += "]}";
+    TemplateLibrary local;
+    auto errors = local.loadText("test/deep", text, "deep.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("deep.json: "));
+    EXPECT_THAT(errors[0], HasSubstr("nested more than 100 levels deep"));
+    EXPECT_FALSE(local.find("test/deep"));
+    std::string fine;
+    for (int i = 0; i < 100; ++i)
+        fine += R"({"children": [)";
+    fine += "{}";
+    for (int i = 0; i < 100; ++i)
+        fine += "]}";
+    EXPECT_TRUE(local.loadText("test/fine", fine, "fine.json").empty());
+}
+
 } // namespace
 } // namespace destruct::test

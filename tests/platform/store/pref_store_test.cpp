@@ -370,13 +370,46 @@ TEST_F(PrefStoreTest, UnusableLocationFallsBackToMemory) {
     }
 }
 
+TEST_F(PrefStoreTest, AFileWithAnotherTableLayoutIsKeptAsideLikeDamage) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, setting); INSERT INTO prefs VALUES ('a', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        auto store = openStore();
+        EXPECT_EQ(store->path(), dbPath()) << "not an in-memory store that forgets every setting";
+        EXPECT_TRUE(store->keepsWrites());
+        EXPECT_TRUE(store->setInt("fresh", 1));
+    }
+    EXPECT_EQ(damagedFiles().size(), 1u);
+    EXPECT_EQ(openStore()->getInt("fresh"), 1);
+}
+
+TEST_F(PrefStoreTest, AFileThatCanOnlyBeReadStillGivesItsSettings) {
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store->setFloat("FOV", 75));
+    }
+    // Root writes anywhere, so the side files SQLite needs are blocked instead of the directory.
+    fs::create_directories(dbPath() + "-wal");
+    fs::create_directories(dbPath() + "-shm");
+    auto store = openStore();
+    EXPECT_EQ(store->getFloat("FOV"), 75.0f);
+    EXPECT_FALSE(store->keepsWrites());
+    EXPECT_FALSE(store->setFloat("FOV", 90));
+    EXPECT_TRUE(loggedAnywhere("will not be saved"));
+    EXPECT_TRUE(damagedFiles().empty()) << "a healthy file is never moved aside";
+}
+
 TEST_F(PrefStoreTest, FailedWriteIsLoggedByKeyWithoutItsValue) {
     auto store = openStore();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    store->setString("account.token", "s3cret-value");
+    EXPECT_FALSE(store->setString("account.token", "s3cret-value"));
     EXPECT_TRUE(loggedError("account.token"));
     EXPECT_FALSE(loggedAnywhere("s3cret"));
 

@@ -1,0 +1,138 @@
+// Bad input through the real game binary: console numbers, command-line flags and out-of-range settings
+// end in clear errors, never in a crash, a hang or a silent success.
+#include "support/run_game.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace destruct::test {
+namespace {
+
+std::string errorOf(const nlohmann::json& line) {
+    return line.contains("error") ? line["error"].get<std::string>() : std::string();
+}
+
+TEST(BadConsoleInput, EveryBadLineIsAnErrorAndTheScriptGoesOn) {
+    struct Case {
+        const char* line;
+        const char* says; ///< part of the error
+    };
+    const Case cases[] = {
+        {"destroy @99999999999", "no entity @99999999999"},
+        {"get @99999999999:Entity.name", "no entity"},
+        {"set @99999999999:Entity.tag x", "no entity"},
+        {"tag @99999999999 x", "no entity"},
+        {"add @99999999999 Rigidbody", "no entity"},
+        {"call time.nosuch @99999999999", "unknown method"},
+        {"frames -5", "cannot be negative"},
+        {"wait nan", "usage: wait S"},
+        {"wait -1", "cannot be negative"},
+        {"realwait inf", "usage: realwait S"},
+        {"spawn blocks/stone_cube nan 0 0", "expected X Y Z"},
+        {"set time.frameCount 5", "time.frameCount is read-only"},
+        {"set scenesettings.StoneHoldForce 3", "read-only"},
+        {"set @box:Entity.layer 40", "0 to 31"},
+        {"set @box:Entity.layer -1", "0 to 31"},
+    };
+    std::string script = "new box 0 0 0\n";
+    for (const Case& c : cases)
+        script += std::string(c.line) + "\necho after\n";
+    script += "get @box:Entity.layer\n";
+    GameRun run = runGame(script, {"--scene", "game", "--frame-dt", "0.02"});
+    EXPECT_EQ(run.status, 1) << run.stdoutText;
+    ASSERT_EQ(run.lines.size(), 2 + 2 * std::size(cases)) << run.stdoutText;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const nlohmann::json& reply = run.lines[1 + 2 * i];
+        EXPECT_NE(errorOf(reply).find(cases[i].says), std::string::npos) << cases[i].line << ": " << reply;
+        EXPECT_EQ(run.lines[2 + 2 * i], nlohmann::json::parse(R"({"echo":"after"})")) << cases[i].line;
+    }
+    EXPECT_EQ(run.lines.back()["value"], 0) << "a refused layer leaves the old one";
+}
+
+TEST(BadFlags, EachIsAClearErrorAndANonZeroExit) {
+    std::string dir = makeTempDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frame-dt", "nan"},
+        {"--frame-dt", "inf"},
+        {"--seed", "-1"},
+        {"--seed", "99999999999999999999999"},
+        {"--frames", "4294967297"},
+        {"--frames", "-1"},
+        {"--size", "1280x720junk"},
+        {"--size", "x720"},
+        {"--data-dir", ""},
+        {"--screenshot", ""},
+        {"--assets", dir + "/no-such-assets"},
+        {"--exec", dir},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> all = {"--scene", "empty"};
+        all.insert(all.end(), args.begin(), args.end());
+        GameRun run = runGame("echo ran\n", all);
+        EXPECT_EQ(run.status, 2) << args[0] << " '" << args[1] << "'";
+        EXPECT_EQ(run.first("echo"), nullptr) << args[0] << " '" << args[1] << "': the game ran";
+    }
+}
+
+TEST(OutOfRangeSettings, StoredAndConsoleValuesAreHeldToTheSlidersRange) {
+    std::string data = makeTempDir();
+    // Values that froze every later start, blanked or bent the view, or ran time away.
+    GameRun first = runGame("pref set FDT float 1e5\npref set FOV float nan\npref set GameSpeed float 90\n",
+                            {"--scene", "empty", "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.stdoutText;
+    GameRun second = runGame(R"(realwait 1.5
+get scenesettings.FDT
+get scenesettings.FOV
+set scenesettings.FDT -1
+get scenesettings.FDT
+call PauseMenu.PhysQualSpeed 1e30
+pref get FDT
+call PauseMenu.FOV 1e30
+get scenesettings.FOV
+set scenesettings.forceTimeChange true
+call scenesettings.SetSpeed 100
+frames 60
+get time.timeScale
+)",
+                             {"--scene", "game", "--frame-dt", "0.02", "--data-dir", data});
+    EXPECT_EQ(second.status, 0) << second.stdoutText;
+    std::vector<double> got;
+    for (auto& l : second.lines)
+        if (l.contains("value") && l["value"].is_number()) got.push_back(l["value"].get<double>());
+    ASSERT_EQ(got.size(), 6u) << second.stdoutText;
+    EXPECT_LE(got[0], 2.0) << "stored physics quality is held to the slider";
+    EXPECT_GE(got[1], 30.0) << "a stored NaN field of view takes a value the slider offers";
+    EXPECT_LE(got[1], 110.0);
+    EXPECT_GT(got[2], 0.0) << "a negative physics quality never stops physics";
+    EXPECT_LE(got[3], 2.0) << "the menu's handler stores no more than its slider offers";
+    EXPECT_LE(got[4], 110.0);
+    EXPECT_LE(got[5], 1.5 * 1.5 + 1e-4) << "60 frames finished, at a time scale the slider offers";
+}
+
+TEST(ScriptConsole, ALogListenerEndsWithItsScript) {
+    // The game scene logs as its timed start-up runs on after the script: no line may reach the gone
+    // script console.
+    GameRun run = runGame("log on\nframes 2\n", {"--scene", "game", "--frame-dt", "0.02", "--frames", "120"});
+    EXPECT_EQ(run.status, 0) << run.stdoutText;
+}
+
+TEST(UnsavedSettings, AFailedPrefWriteIsAnError) {
+    std::string data = makeTempDir();
+    ASSERT_EQ(runGame("pref set Tut int 1\n", {"--scene", "empty", "--data-dir", data}).status, 0);
+    // Side files that cannot be made leave the store readable but unwritable, as a full disk does.
+    std::filesystem::create_directories(data + "/prefs.db-wal");
+    std::filesystem::create_directories(data + "/prefs.db-shm");
+    const char* script = "pref get Tut\npref set Tut int 2\nwidget Canvas/Hud/SettingsNotice\n";
+    GameRun run = runGame(script, {"--scene", "game", "--data-dir", data});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 3u) << run.stdoutText;
+    EXPECT_EQ(run.lines[0]["value"], 1) << "what was saved is still read";
+    EXPECT_NE(errorOf(run.lines[1]).find("could not be saved"), std::string::npos) << run.lines[1];
+    EXPECT_TRUE(run.lines[2].contains("widget")) << "the player is told: " << run.lines[2];
+    GameRun healthy = runGame("widget Canvas/Hud/SettingsNotice\n", {"--scene", "game"});
+    EXPECT_NE(errorOf(healthy.lines.at(0)), "") << "no notice while settings are kept";
+}
+
+} // namespace
+} // namespace destruct::test

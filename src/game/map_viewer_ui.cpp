@@ -62,7 +62,8 @@ Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 an
 void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
     constexpr float kWidth = 270, kGap = 16, kMargin = 24;
     int count = static_cast<int>(mapper.mappacks.size());
-    float span = static_cast<float>(count) * (kWidth + kGap) - kGap;
+    // The last place in the row asks the workshop for a random community map.
+    float span = static_cast<float>(count + 1) * (kWidth + kGap) - kGap;
     Entity* bar = widget(scene, "Packs", root, {1, 1}, {-kMargin - span / 2, -70}, {span, 100});
     for (int i = 0; i < count; ++i) {
         float x = -span / 2 + kWidth / 2 + static_cast<float>(i) * (kWidth + kGap);
@@ -70,6 +71,8 @@ void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
                   mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
                   [i](Mapper& m) { m.SwitchPack(i); });
     }
+    mapButton(scene, "Community", bar, {0.5f, 0.5f}, {span / 2 - kWidth / 2, 0}, {kWidth, 90}, "Community",
+              kPlay, mapper, [](Mapper& m) { m.RandomMap(); });
 }
 
 Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,

@@ -79,7 +79,7 @@ Entity* dialog(Scene& scene, Entity* panel, const char* name, const char* text, 
 } // namespace
 
 void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
-    Entity* panel = widget(scene, "WorkshopPanel", root, {1, 0.5f}, {-320, 0}, {600, 560});
+    Entity* panel = widget(scene, "WorkshopPanel", root, {1, 0.5f}, {-540, 0}, {600, 560});
     image(panel, kPanel, true);
     // The first child is the title bar; the second is the content that the agreement keeps hidden.
     Entity* bar = widget(scene, "Title", panel, kTop, {0, -30}, {600, 60});

@@ -11,6 +11,7 @@
 #include "workshop/database_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace destruct {
@@ -158,13 +159,9 @@ void Builder::WantUploadWorkshop() {
     const float r = CheckMapMatch(localSlotText(), lastloadedmap);
     int v = 0;
     if (ratingT) {
-        try {
-            size_t used = 0;
-            v = std::stoi(ratingT->text, &used);
-            if (used != ratingT->text.size()) v = 0;
-        } catch (const std::exception&) {
-            v = 0;
-        }
+        const std::string& t = ratingT->text;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size()) v = 0; // "-" or anything else: no rating
     }
     // Replacing a rated map by a mostly different one needs the player's confirmation.
     if (r < 60 && lastloadedmap.size() > 10 && v > 1) {

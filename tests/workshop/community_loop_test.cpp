@@ -132,6 +132,16 @@ void playTheLoop(const std::string& baseUrl, const std::string& caFile) {
     EXPECT_EQ(valueOf(b, "count", "Debries", 0), 0);
     EXPECT_GT(valueOf(b, "count", "Debries", 1).get<int>(), 0) << "the charge knocked the wall apart";
 
+    // Bob starts again: he logs in by himself and his vote came back with the map. "All" lists the
+    // oldest publication first, so the 28 seed maps come before Alice's, the 29th.
+    GameRun again = runGame("frames 3\nrealwait 2.1\nnet wait\ncall Mapper.SetStartValue 29\n"
+                            "call Mapper.RandomMap\nnet wait\nframes 20\nget Mapper.ownerName\n"
+                            "get DatabaseManager.rateRndMap\n",
+                            in(bob));
+    ASSERT_EQ(again.status, 0) << again.stdoutText << again.stderrText;
+    EXPECT_EQ(valueOf(again, "get", "Mapper.ownerName"), "Alice") << again.stdoutText;
+    EXPECT_EQ(valueOf(again, "get", "DatabaseManager.rateRndMap"), 1) << "his own vote survives the restart";
+
     GameRun seen = runGame("frames 3\nrealwait 2.1\nnet wait\ncall Builder.BuildStart\nframes 40\n"
                            "call Builder.AcceptZBA\nnet wait\nframes 30\nget Builder.ratingText\n",
                            in(alice));

@@ -118,16 +118,21 @@ void playTheLoop(const std::string& baseUrl, const std::string& caFile) {
     // "Not voted yet" lists the newest publication first: Alice's map is slot 1.
     GameRun b =
         runGame("frames 3\nnet wait\n" + registration("Bob") +
-                    "select Canvas/Workshop/AccountWindow/CommunityFilter/Control 2\n"
-                    "realwait 0.6\ncall Mapper.SetStartValue 1\ncall Mapper.RandomMap\nnet wait\n"
-                    "frames 40\nget Mapper.ownerName\nget Mapper.mapName\nwidget Canvas/Workshop/RatingBar\n"
-                    "count Debries\nspawn charges/placed_charge 0 11 0 as c\nframes 1\n"
-                    "call @c:Charge.Dead\nwait 3\ncount Debries\ncall DatabaseManager.ChangeRating true\n"
-                    "net wait\n",
+                    "press Canvas/Workshop/AccountWindow/Close\nrealwait 0.6\ncall Mapper.MapViewer\n"
+                    "select Canvas/MapViewer/CommunityMapsFilter 2\n"
+                    "widget Canvas/Workshop/AccountWindow/CommunityFilter/Control\n"
+                    "call Mapper.SetStartValue 1\npress Canvas/MapViewer/Packs/Community\nnet wait\n"
+                    "frames 40\nget Mapper.mapName\ncall Mapper.Play\nframes 10\nget Mapper.ownerName\n"
+                    "get Mapper.mapName\nwidget Canvas/Workshop/RatingBar\ncount Debries\n"
+                    "spawn charges/placed_charge 0 11 0 as c\nframes 1\ncall @c:Charge.Dead\nwait 3\n"
+                    "count Debries\ncall DatabaseManager.ChangeRating true\nnet wait\n",
                 in(bob));
     ASSERT_EQ(b.status, 0) << b.stdoutText << b.stderrText;
-    EXPECT_EQ(valueOf(b, "get", "Mapper.ownerName"), "Alice") << b.stdoutText;
-    EXPECT_EQ(valueOf(b, "get", "Mapper.mapName"), "Map_by:Alice");
+    EXPECT_EQ(valueOf(b, "widget", "Canvas/Workshop/AccountWindow/CommunityFilter/Control")["index"], 2)
+        << "the viewer's filter is the client's: " << b.stdoutText;
+    EXPECT_EQ(valueOf(b, "get", "Mapper.mapName", 0), "Map_by:Alice") << "the viewer shows it by its owner";
+    EXPECT_EQ(valueOf(b, "get", "Mapper.ownerName"), "Alice");
+    EXPECT_EQ(valueOf(b, "get", "Mapper.mapName", 1), "Map_by:Alice") << "and plays it";
     EXPECT_EQ(valueOf(b, "widget", "Canvas/Workshop/RatingBar")["active"], true);
     EXPECT_EQ(valueOf(b, "count", "Debries", 0), 0);
     EXPECT_GT(valueOf(b, "count", "Debries", 1).get<int>(), 0) << "the charge knocked the wall apart";

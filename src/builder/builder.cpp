@@ -97,12 +97,25 @@ void Builder::visitFields(FieldVisitor& v) {
     v.field("save", save);
     v.field("workshopSlot", workshopSlot);
     v.field("lastloadedmap", lastloadedmap);
+    v.field("workshopPanel", workshopPanel);
+    v.field("workshopAgreement", workshopAgreement);
+    v.field("workshopButton", workshopButton);
+    v.field("previewCamera", previewCamera);
+    v.field("matchRateWorning", matchRateWorning);
+    v.field("curWorkShopSlotT", curWorkShopSlotT);
+    v.field("ratingT", ratingT);
+    v.field("matchRateT", matchRateT);
+    v.field("localPartsT", localPartsT);
+    v.field("serverPartsT", serverPartsT);
+    v.field("privateMapTgl", privateMapTgl);
+    v.field("eulaUrl", eulaUrl);
 }
 
 void Builder::awake() {
     B = this;
     MapFlowEditor::link.set(*this, *this);
     PauseMenuEditor::link.set(*this, *this);
+    WorkshopEditor::link.set(*this, *this);
     if (demoMat.size() < 2) {
         demoMat = {std::make_shared<Material>("Preview Valid", Color{0.25f, 1, 0.35f, 0.55f}, "",
                                               MaterialKind::Glass),
@@ -117,10 +130,12 @@ void Builder::awake() {
 void Builder::onDestroy() {
     if (MapFlowEditor::link.owner() == this) MapFlowEditor::link.clear();
     if (PauseMenuEditor::link.owner() == this) PauseMenuEditor::link.clear();
+    if (WorkshopEditor::link.owner() == this) WorkshopEditor::link.clear();
 }
 
 void Builder::update() {
     if (++frms > 15) frms = 0; // the workshop panel refreshes its parts every 16th frame
+    if (frms == 0 && workshopPanel && workshopPanel->activeInHierarchy()) UpdatePartsWorkshop();
     if (typeDemo) typeDemo->transform().rotate(Vec3{1, 0, 0}, clock().fixedDeltaTime * 30.0f);
     movePreview();
 }

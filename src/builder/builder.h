@@ -3,11 +3,13 @@
 
 #include "builder/build_catalogue.h"
 #include "builder/map_text.h"
+#include "builder/match_rate.h"
 #include "maps/map_links.h"
 #include "platform/physics/collision.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "ui/pause_menu_editor.h"
+#include "workshop/workshop_hooks.h"
 
 #include <array>
 #include <deque>
@@ -36,7 +38,7 @@ struct EditStep {
 
 /// One per scene, on the player rig; registered as `B` when first activated. Enabled from BuildStart to
 /// BuilderOff, while the preview follows the aim.
-class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
+class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, public WorkshopEditor {
     DESTRUCT_COMPONENT(Builder)
   public:
     static inline Ref<Builder> B;
@@ -100,10 +102,21 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     int frms = 0;
     std::array<float, 3> minPos{}, maxPos{};
 
-    // Shared with the workshop panel.
-    bool save = false;
+    // The workshop panel: one of the account's five server slots beside the local slot.
+    using CompareObject = workshopmatch::CompareObject;
+    static constexpr int kWorkshopSlots = 5;
+    static constexpr int kUploadMin = 50, kUploadMax = 2000;
+    Ref<Entity> workshopPanel; ///< its second child is the panel's content
+    Ref<Entity> workshopAgreement;
+    Ref<Entity> workshopButton;
+    Ref<Entity> previewCamera; ///< its parent is scaled to the map
+    Ref<Entity> matchRateWorning;
+    Ref<Text> curWorkShopSlotT, ratingT, matchRateT, localPartsT, serverPartsT;
+    Ref<Toggle> privateMapTgl;
+    std::string eulaUrl; ///< where the agreement's full text is read
+    bool save = false;   ///< the next loaded map text is stored into the local slot
     int workshopSlot = 0;
-    std::string lastloadedmap;
+    std::string lastloadedmap; ///< the server copy last loaded or uploaded
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -113,7 +126,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     // Build mode.
     void BuildStart() override;
     void Play();
-    void ResetBuildToPlay();
+    void ResetBuildToPlay() override;
     void RestartMap() override;
     void StopAll();
     void Back(bool force);
@@ -136,7 +149,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     void SaveMap();
     Routine Load(int mapnum, bool replaceCam);
     void LoadMap();
-    Routine LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr);
+    Routine LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) override;
     void CopyMapToClipboard();
     void LoadMapFromClipBoard();
     Routine BuilderRestart();
@@ -172,10 +185,30 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor {
     size_t undoCount() const { return undo_.size(); }
     size_t redoCount() const { return redo_.size(); }
 
-    // Filled by the workshop panel; they do nothing until it exists.
-    void UpdateMatchRate() {}
-    void PlaceWorkshopCamera() {}
-    void CheckWrokshopAvalability() {}
+    // Workshop panel.
+    void Workshop() override;
+    Routine StartWorkShop();
+    void AcceptZBA();
+    void DeclineZBA();
+    void CloseWorkshop();
+    void LoadMapWorkshop(bool saveit);
+    void LoadMapWorkshopString(const std::string& str, const std::string& ratingstr) override;
+    void SetAvailabiliteis(const std::string& avs) override;
+    void ChangePrivateStatus(bool status);
+    void TogglePrivate(bool status);
+    void SwitchWorkshopMap(bool next);
+    void WantUploadWorkshop();
+    void UploadMapWorkshop(bool reset) override;
+    void UpdateMatchRate() override;
+    static float CheckMapMatch(const std::string& newmap, const std::string& oldmap) {
+        return workshopmatch::CheckMapMatch(newmap, oldmap);
+    }
+    void UpdatePartsWorkshop();
+    void CheckWrokshopAvalability();
+    void PlaceWorkshopCamera();
+    void EULAview();
+    /// The stored local slot string ("Map" + curMap), empty when absent.
+    std::string localSlotText() const;
 
     /// The ray of preview tracking, placing and deleting.
     std::optional<RaycastHit> castAim() const;

@@ -4,6 +4,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace destruct {
 namespace {
@@ -63,6 +65,25 @@ const bool kConsole = [] {
     m["UpdateMatchRate"] = bindMethod(&B::UpdateMatchRate);
     m["PlaceWorkshopCamera"] = bindMethod(&B::PlaceWorkshopCamera);
     m["CheckWrokshopAvalability"] = bindMethod(&B::CheckWrokshopAvalability);
+    m["Workshop"] = bindMethod(&B::Workshop);
+    m["StartWorkShop"] = routine([](B* b) { return b->StartWorkShop(); });
+    m["AcceptZBA"] = bindMethod(&B::AcceptZBA);
+    m["DeclineZBA"] = bindMethod(&B::DeclineZBA);
+    m["CloseWorkshop"] = bindMethod(&B::CloseWorkshop);
+    m["LoadMapWorkshop"] = bindMethod(&B::LoadMapWorkshop);
+    m["LoadMapWorkshopString"] = detail::bindCallable<B, void, std::string, std::string>(
+        [](B* b, std::string s, std::string r) { b->LoadMapWorkshopString(s, r); });
+    m["SetAvailabiliteis"] =
+        detail::bindCallable<B, void, std::string>([](B* b, std::string a) { b->SetAvailabiliteis(a); });
+    m["ChangePrivateStatus"] = bindMethod(&B::ChangePrivateStatus);
+    m["TogglePrivate"] = bindMethod(&B::TogglePrivate);
+    m["SwitchWorkshopMap"] = bindMethod(&B::SwitchWorkshopMap);
+    m["WantUploadWorkshop"] = bindMethod(&B::WantUploadWorkshop);
+    m["UploadMapWorkshop"] = bindMethod(&B::UploadMapWorkshop);
+    m["CheckMapMatch"] = detail::bindCallable<B, float, std::string, std::string>(
+        [](B*, std::string n, std::string o) { return B::CheckMapMatch(n, o); });
+    m["UpdatePartsWorkshop"] = bindMethod(&B::UpdatePartsWorkshop);
+    m["EULAview"] = bindMethod(&B::EULAview);
 
     auto& p = t.properties;
     p["previewId"] = [](Component* c) {
@@ -86,6 +107,20 @@ const bool kConsole = [] {
     p["redoCount"] = [](Component* c) { return nlohmann::json(static_cast<B*>(c)->redoCount()); };
     p["minPos"] = [](Component* c) { return nlohmann::json(static_cast<B*>(c)->minPos); };
     p["maxPos"] = [](Component* c) { return nlohmann::json(static_cast<B*>(c)->maxPos); };
+    auto text = [](const Ref<Text>& t) { return t ? nlohmann::json(t->text) : nlohmann::json(); };
+    p["workshopSlotText"] = [text](Component* c) { return text(static_cast<B*>(c)->curWorkShopSlotT); };
+    p["ratingText"] = [text](Component* c) { return text(static_cast<B*>(c)->ratingT); };
+    p["matchRateText"] = [text](Component* c) { return text(static_cast<B*>(c)->matchRateT); };
+    p["localPartsText"] = [text](Component* c) { return text(static_cast<B*>(c)->localPartsT); };
+    p["serverPartsText"] = [text](Component* c) { return text(static_cast<B*>(c)->serverPartsT); };
+    p["privateMap"] = [](Component* c) {
+        auto* b = static_cast<B*>(c);
+        return b->privateMapTgl ? nlohmann::json(b->privateMapTgl->isOn()) : nlohmann::json();
+    };
+    p["workshopButtonShown"] = [](Component* c) {
+        auto* b = static_cast<B*>(c);
+        return b->workshopButton ? nlohmann::json(b->workshopButton->activeInHierarchy()) : nlohmann::json();
+    };
     p["enabled"] = [](Component* c) { return nlohmann::json(c->enabled()); };
     return true;
 }();

@@ -1,6 +1,8 @@
 // The level editor's widgets and scene parts: the Build button, the editor bar, inventory, loader, dialogs.
 #include "game/editor_ui.h"
 
+#include "game/workshop_panel_ui.h"
+
 #include "builder/build_catalogue.h"
 #include "builder/builder.h"
 #include "builder/editor_shortcuts.h"
@@ -242,6 +244,7 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
                               "Switch", *b, [](Builder& x) { x.GoMapChange(); });
     b->notSavedBack = buildDialog(scene, root, "NotSavedBack", "This map has unsaved changes. Leave anyway?",
                                   "Leave", *b, [](Builder& x) { x.Back(true); });
+    buildWorkshopPanel(scene, root, *b);
     b->menuBuild = root;
     root->setActive(false);
     scene.endBuild();

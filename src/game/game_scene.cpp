@@ -144,7 +144,7 @@ void buildGameScene(Scene& scene) {
     if (auto* weapons = rig->get<Weaponer>(); weapons && weapons->setter)
         weapons->setter->transform().setSiblingIndex(int(canvas->transform().childCount()) - 1);
     buildPauseMenu(scene, canvas, rig);
-    buildWorkshopUi(scene, canvas);
+    if (DatabaseManager* client = buildWorkshopUi(scene, canvas)) bindCommunityFilter(canvas, *client);
     bindDesktopKeys(scene, rig);
     guardScreens(scene, canvas);
     scene.endBuild();

@@ -7,9 +7,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/option_selector.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/pause_menu_editor.h"
+#include "ui/widget_builder.h"
+#include "workshop/database_manager.h"
 
 #include <functional>
 
@@ -62,7 +65,8 @@ Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 an
 void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
     constexpr float kWidth = 270, kGap = 16, kMargin = 24;
     int count = static_cast<int>(mapper.mappacks.size());
-    float span = static_cast<float>(count) * (kWidth + kGap) - kGap;
+    // The last place in the row asks the workshop for a random community map.
+    float span = static_cast<float>(count + 1) * (kWidth + kGap) - kGap;
     Entity* bar = widget(scene, "Packs", root, {1, 1}, {-kMargin - span / 2, -70}, {span, 100});
     for (int i = 0; i < count; ++i) {
         float x = -span / 2 + kWidth / 2 + static_cast<float>(i) * (kWidth + kGap);
@@ -70,6 +74,8 @@ void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
                   mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
                   [i](Mapper& m) { m.SwitchPack(i); });
     }
+    mapButton(scene, "Community", bar, {0.5f, 0.5f}, {span / 2 - kWidth / 2, 0}, {kWidth, 90}, "Community",
+              kPlay, mapper, [](Mapper& m) { m.RandomMap(); });
 }
 
 Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
@@ -86,7 +92,34 @@ Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
     return dd;
 }
 
+/// Which community maps the Community button asks for, beside it under the packs; the same choice as
+/// the account window's selector, which the workshop client reads.
+void buildCommunityFilter(Scene& scene, Entity* root) {
+    label(scene, widget(scene, "CommunityMapsFilterCaption", root, {1, 1}, {-230, -290}, {380, 50}),
+          "Community maps", 32);
+    Entity* box = widget(scene, "CommunityMapsFilter", root, {1, 1}, {-230, -350}, {380, 70});
+    box->add<Image>()->color = Color{0.96f, 0.96f, 0.96f, 1};
+    auto* o = box->add<OptionSelector>();
+    o->options = {"All", "Best rated", "Not voted yet"};
+    o->onValueChanged.addListener(*o, [](int i) {
+        if (DatabaseManager* dm = DatabaseManager::instance.get(); dm && dm->filterParams)
+            dm->filterParams->setIndexWithoutNotify(i);
+    });
+}
+
 } // namespace
+
+void bindCommunityFilter(Entity* canvas, DatabaseManager& client) {
+    Entity* box = ui::findNamed(canvas, "CommunityMapsFilter");
+    auto* viewer = box ? box->get<OptionSelector>() : nullptr;
+    OptionSelector* account = client.filterParams.get();
+    if (!viewer || !account) return;
+    viewer->setIndexWithoutNotify(account->index());
+    Ref<OptionSelector> mirror(viewer);
+    account->onValueChanged.addListener(*account, [mirror](int i) {
+        if (mirror) mirror->setIndexWithoutNotify(i);
+    });
+}
 
 Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
                        const std::vector<std::string>& environmentNames) {
@@ -107,6 +140,7 @@ Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
     Entity* title = widget(scene, "MapName", root, {0.5f, 0}, {0, 330}, {900, 90});
     title->add<MapNameLabel>()->label = label(scene, title, "", 60);
     Dropdown* environments = buildEnvironmentChoice(scene, root, mapper, environmentNames);
+    buildCommunityFilter(scene, root);
 
     mapper.MapUI = root;
     mapper.backBut = back;

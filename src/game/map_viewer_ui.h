@@ -7,6 +7,7 @@
 
 namespace destruct {
 
+class DatabaseManager;
 class Entity;
 class Mapper;
 class Scene;
@@ -21,5 +22,9 @@ Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
 /// Builds the in-play bar under `canvas`: "Maps" opens the viewer and "Restart" rebuilds the map, both on
 /// `mapper`. Sets the mapper's `menubat` and returns the bar.
 Entity* buildPlayBar(Scene& scene, Entity* canvas, Mapper& mapper);
+
+/// Keeps the viewer's community-map filter and the account window's (`client.filterParams`) showing the
+/// same choice. Call once both are built.
+void bindCommunityFilter(Entity* canvas, DatabaseManager& client);
 
 } // namespace destruct

@@ -70,6 +70,11 @@ class MapFlowEditor {
     virtual void Clear() = 0;
     /// Restarts the editor map being played.
     virtual void RestartMap() = 0;
+    /// Builds the objects of a map text under `parentTr`, a few records a frame; the caller owns the
+    /// routine, so stopping the caller's routines stops the build where it stands.
+    virtual Routine LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) = 0;
+    /// Turns the built editor objects into their play versions.
+    virtual void ResetBuildToPlay() = 0;
 
     static inline MapLink<MapFlowEditor> link;
 };
@@ -82,8 +87,11 @@ class MapFlowWorkshop {
     virtual void hideRatingPanel() = 0;
     /// Asks the server how many community maps there are (the scene start does this once).
     virtual void requestCommunityMapCount() = 0;
-    /// Starts rebuilding the community map whose text the map flow holds (`randomMapString`).
-    virtual void rebuildCommunityMap(const std::string& mapString) = 0;
+    /// Asks the server for a community map at or from slot `startFrom`; the reply comes back through
+    /// `WorkshopMapFlow`.
+    virtual void requestCommunityMap(int startFrom) = 0;
+    /// Tells the player something went wrong with a community map, in the client's status line.
+    virtual void showProblem(const std::string& text) = 0;
 
     static inline MapLink<MapFlowWorkshop> link;
 };

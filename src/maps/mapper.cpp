@@ -170,7 +170,7 @@ void Mapper::GoScene(bool) {
     destroyRef(*s, cmap);
     cmap.reset();
     if (randomMapString.size() >= kCommunityTextMin) {
-        if (MapFlowWorkshop* ws = MapFlowWorkshop::link.get()) ws->rebuildCommunityMap(randomMapString);
+        startRoutine(RandomMapPrepare(randomMapString));
         return;
     }
     if (MapFlowWorkshop* ws = MapFlowWorkshop::link.get()) ws->hideRatingPanel();
@@ -358,7 +358,7 @@ Routine Mapper::RestartRoutine() {
     if (randomMapString.size() >= kCommunityTextMin) {
         destroyRef(*s, lastmap);
         lastmap = cmap;
-        if (MapFlowWorkshop* ws = MapFlowWorkshop::link.get()) ws->rebuildCommunityMap(randomMapString);
+        startRoutine(RandomMapPrepare(randomMapString));
     } else if (pm && pm->editorActive()) {
         if (MapFlowEditor* editor = MapFlowEditor::link.get()) editor->RestartMap();
     } else {

@@ -95,10 +95,18 @@ class Mapper : public Component, public WorkshopMapFlow {
     /// The steps of RestartCurrentMap.
     Routine RestartRoutine();
 
-    // Community maps from the workshop; they come to life with the community-map flow.
-    void MaxRandomValue(int) override {}
-    void LoadedMap(const std::string&, const std::string&) override {}
-    void NoMapsAvailable() override {}
+    // Community maps from the workshop.
+    static constexpr char kCommunityRootPrefix[] = "Map_by:";
+    static constexpr int kRedraws = 5;
+    void MaxRandomValue(int val) override;
+    void SetStartValue(int value) { randMapid = value; }
+    /// Asks the workshop for the drawn slot (or for the count first, when none is drawn yet).
+    void RandomMap();
+    void LoadedMap(const std::string& mapString, const std::string& ownerName) override;
+    /// At most two fallback requests (the middle slot, then slot 1) until a build succeeds.
+    void NoMapsAvailable() override;
+    /// Builds a community map under a new "Map_by:" root at (0, 10, 0) and turns it to play.
+    Routine RandomMapPrepare(std::string mapString);
 
     /// The chosen game-speed setting of the pause menu (0.25 until it has run its start-up pass).
     static float gams();
@@ -116,6 +124,10 @@ class Mapper : public Component, public WorkshopMapFlow {
     double firstBuildAt_ = 0; ///< real time at which the first map is built
     RoutineHandle starter_;
     void stopLinkedRoutines();
+    /// Draws a slot from 1 to maxMaps (1 when there are none).
+    int drawSlot() const;
+    /// Community maps in a row that left nothing standing; each asks for the next one, up to a limit.
+    int failedBuilds_ = 0;
     int mapsInPack() const;
 };
 

@@ -30,6 +30,14 @@ const bool kConsole = [] {
         detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->Starter()); });
     t.methods["PhysicsLower"] =
         detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->PhysicsLower()); });
+    t.methods["MaxRandomValue"] = bindMethod(&Mapper::MaxRandomValue);
+    t.methods["SetStartValue"] = bindMethod(&Mapper::SetStartValue);
+    t.methods["RandomMap"] = bindMethod(&Mapper::RandomMap);
+    t.methods["LoadedMap"] = detail::bindCallable<Mapper, void, std::string, std::string>(
+        [](Mapper* m, std::string text, std::string owner) { m->LoadedMap(text, owner); });
+    t.methods["NoMapsAvailable"] = bindMethod(&Mapper::NoMapsAvailable);
+    t.methods["RandomMapPrepare"] = detail::bindCallable<Mapper, void, std::string>(
+        [](Mapper* m, std::string text) { m->startRoutine(m->RandomMapPrepare(std::move(text))); });
     t.properties["gams"] = [](Component*) { return nlohmann::json(Mapper::gams()); };
     t.properties["cmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->cmap); };
     t.properties["lastmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->lastmap); };

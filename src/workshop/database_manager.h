@@ -87,8 +87,8 @@ class DatabaseManager : public Component, public MapFlowWorkshop {
     // The map flow's view.
     void hideRatingPanel() override { hideRatingBar(); }
     void requestCommunityMapCount() override { GetMapsAvailable(); }
-    /// Rebuilding a community map is the map flow's own work; the client has nothing to add.
-    void rebuildCommunityMap(const std::string&) override {}
+    void requestCommunityMap(int startFrom) override { GetRandomMap(startFrom); }
+    void showProblem(const std::string& text) override { ThrowMessage(text, true, false, kErrorSeconds); }
 
     /// The account line's and status line's colours.
     static constexpr Color kErrorColor{1, 0, 0, 1};

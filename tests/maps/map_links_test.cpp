@@ -41,7 +41,16 @@ class FakeControllers : public Component,
     void RestartMap() override { calls.push_back("RestartMap"); }
     void hideRatingPanel() override { calls.push_back("hideRatingPanel"); }
     void requestCommunityMapCount() override { calls.push_back("requestCommunityMapCount"); }
-    void rebuildCommunityMap(const std::string& text) override { calls.push_back("rebuild " + text); }
+    void requestCommunityMap(int slot) override {
+        calls.push_back("requestCommunityMap " + std::to_string(slot));
+    }
+    void showProblem(const std::string& text) override { calls.push_back("showProblem " + text); }
+    Routine LoadFromString(std::string text, bool, Ref<Entity> parent) override {
+        calls.push_back("LoadFromString " + text);
+        if (parent) scene()->createEntity("Block", parent.get());
+        co_await nextFrame();
+    }
+    void ResetBuildToPlay() override { calls.push_back("ResetBuildToPlay"); }
     Routine work() { co_await waitRealSeconds(100); }
     bool said(const std::string& call) const {
         for (auto& c : calls)
@@ -115,13 +124,16 @@ TEST_F(MapLinks, RestartWhileAnEditorMapPlaysRestartsItInTheEditor) {
     EXPECT_FALSE(mapper().cmap) << "no catalogue map is built over the editor's";
 }
 
-TEST_F(MapLinks, ACommunityMapTextIsRebuiltByTheWorkshopSide) {
+TEST_F(MapLinks, ACommunityMapTextIsRebuiltThroughTheEditor) {
     buildWithFakes();
     startPlaying();
     mapper().randomMapString = "0|1|2|3|4";
     mapper().RestartCurrentMap();
-    frames(2);
-    EXPECT_TRUE(fakes->said("rebuild 0|1|2|3|4"));
+    frames(3);
+    EXPECT_TRUE(fakes->said("LoadFromString 0|1|2|3|4"));
+    EXPECT_TRUE(fakes->said("ResetBuildToPlay"));
+    ASSERT_TRUE(mapper().cmap);
+    EXPECT_EQ(mapper().cmap->name(), "Map_by:");
     mapper().MapViewer();
     mapper().MapSwitch(true);
     EXPECT_TRUE(mapper().randomMapString.empty()) << "paging selects the catalogue again";

@@ -110,7 +110,8 @@ void guardScreens(Scene& scene, Entity* canvas) {
     auto* guard = canvas->add<ScreenGuard>();
     for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu"})
         if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
-    for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls"})
+    for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls",
+                             "Canvas/BuildHint", "Canvas/BuildButton", "Canvas/Workshop/AccountButton"})
         if (Entity* e = scene.findByPath(path)) guard->under.emplace_back(e);
 }
 

@@ -143,8 +143,9 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
         {"Undo", "Undo", [](Builder& x) { x.Undo(); }},
         {"Redo", "Redo", [](Builder& x) { x.Redo(); }},
     };
+    // Narrow enough for the whole row to fit a 4:3 window.
     for (size_t i = 0; i < std::size(row); ++i)
-        action(scene, row[i].name, root, bottom, {-770.0f + 220.0f * float(i), 70}, {200, 90}, row[i].text, b,
+        action(scene, row[i].name, root, bottom, {-665.0f + 190.0f * float(i), 70}, {180, 90}, row[i].text, b,
                row[i].fn);
     const Entry top[] = {
         {"Save", "Save", [](Builder& x) { x.SaveMap(); }},

@@ -145,8 +145,9 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
         {"Undo", "Undo", [](Builder& x) { x.Undo(); }},
         {"Redo", "Redo", [](Builder& x) { x.Redo(); }},
     };
+    // Narrow enough for the whole row to fit a 4:3 window.
     for (size_t i = 0; i < std::size(row); ++i)
-        action(scene, row[i].name, root, bottom, {-770.0f + 220.0f * float(i), 70}, {200, 90}, row[i].text, b,
+        action(scene, row[i].name, root, bottom, {-665.0f + 190.0f * float(i), 70}, {180, 90}, row[i].text, b,
                row[i].fn);
     const Entry top[] = {
         {"Save", "Save", [](Builder& x) { x.SaveMap(); }},
@@ -220,10 +221,11 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     fillCatalogues(*b);
     b->colliderUnder = buildPlate(scene);
 
-    Entity* hint = widget(scene, "BuildHint", canvas, {1, 0}, {-330, 170}, {560, 60});
+    // Above the look stick and below the fire button, so the touch layout keeps both in reach.
+    Entity* hint = widget(scene, "BuildHint", canvas, {1, 0}, {-520, 370}, {560, 60});
     label(scene, hint, "Build your own map", 26, TextAlignment::MiddleRight);
     Button* start = action(
-        scene, "BuildButton", canvas, {1, 0}, {-130, 240}, {220, 90}, "Build", *b,
+        scene, "BuildButton", canvas, {1, 0}, {-130, 370}, {220, 80}, "Build", *b,
         [](Builder& x) { x.BuildStart(); }, Color{0.95f, 0.55f, 0.15f, 1});
     b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};
     // The play bar, the weapon bar and the restart button make way for the editor's own.

@@ -104,7 +104,8 @@ DatabaseManager* buildWorkshopUi(Scene& scene, Entity* canvas) {
     Entity* root = area(scene, "Workshop", canvas, {0, 0}, {1, 1});
     auto* dm = root->add<DatabaseManager>();
     Entity* window = buildAccountWindow(scene, root, *dm);
-    Button* open = button(scene, "AccountButton", root, kTopRight, {-150, -60}, {260, 90}, "Workshop");
+    // Just under the weapon menu's button, clear of the play bar and the fire and place buttons.
+    Button* open = button(scene, "AccountButton", root, kTopRight, {-150, -150}, {260, 80}, "Workshop");
     open->onClick.addListener([w = Ref<Entity>(window)] {
         if (w) w->setActive(true);
     });

@@ -6,6 +6,8 @@
 #include "workshop/database_manager.h"
 #include "workshop/workshop_endpoint.h"
 
+#include <utility>
+
 namespace destruct {
 
 /// Input blocked and service controls hidden for the request's life. Also undone when the routine is
@@ -33,7 +35,17 @@ struct DatabaseManager::Frame {
     Frame& operator=(const Frame&) = delete;
 };
 
+namespace {
+constexpr const char* kNoServer = "no workshop server address is set";
+}
+
 std::shared_ptr<HttpRequest> DatabaseManager::post(const char* script, const FormFields& fields) {
+    if (host.empty()) {
+        // Said once: tests and headless runs without a server would otherwise repeat it for every request.
+        static bool told = false;
+        if (!std::exchange(told, true)) log::warn(std::string("workshop: ") + kNoServer + "; requests fail");
+        return HttpClient::refused(kNoServer);
+    }
     HttpPost p{host + script, fields, WorkshopEndpoint::current().caFile};
     return scene()->system<HttpClient>().post(p);
 }
@@ -44,7 +56,7 @@ FormFields DatabaseManager::credentials() const {
 
 bool DatabaseManager::failed(const HttpRequest& r, Line line) {
     if (r.outcome() == HttpOutcome::Ok) return false;
-    log::error(r.error());
+    if (r.error() != kNoServer) log::error(r.error());
     const bool network = r.outcome() == HttpOutcome::NetworkError;
     const std::string head = network ? "Network ERROR" : "Server ERROR";
     if (line == Line::Account) LogerMssg(head, true, true);

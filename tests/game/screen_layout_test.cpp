@@ -112,6 +112,14 @@ TEST_P(ScreenLayoutTest, NoScreenOverlapsAnotherAndEveryWidgetStaysInTheWindow) 
     frames(2);
     scene().findByPath("Canvas/Hud/MenuButton")->get<Selectable>()->press();
     check("pause menu");
+    scene().findByPath("Canvas/PauseMenuRoot/PauseMenu/Side/Continue")->get<Selectable>()->press();
+    frames(2);
+    scene().findByPath("Canvas/Workshop/AccountButton")->get<Selectable>()->press();
+    check("workshop window");
+    scene().findByPath("Canvas/Workshop/AccountWindow/Close")->get<Selectable>()->press();
+    frames(2);
+    scene().findByPath("Canvas/BuildButton")->get<Selectable>()->press();
+    check("editor");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,

@@ -52,6 +52,12 @@ class GameTime : public SceneTestContext {
         EXPECT_NE(e, nullptr) << path;
         return e;
     }
+    /// The sticks show only with the touch layout, which a finger on the screen switches on.
+    void touchLayoutOn() {
+        input().noteTouchScreen();
+        frames(1);
+        ASSERT_NE(Jost::J, nullptr);
+    }
     void press(const std::string& path) {
         Entity* e = at(path);
         ASSERT_NE(e, nullptr);
@@ -135,8 +141,9 @@ TEST_F(GameTime, TheWeaponMenuCoversTheHudAndHoldsTimeUntilItCloses) {
     EXPECT_FALSE(shown(kPauseMenu)) << "the HUD's menu button lies under the weapon menu";
 
     // Whatever is reached from outside, time stays stopped behind the open weapon menu.
-    press(kMenuButton);
-    ASSERT_TRUE(shown(kPauseMenu));
+    input().pressCancel();
+    frames(1);
+    ASSERT_TRUE(shown(kPauseMenu)) << "the back key opens the pause menu over the weapon menu";
     press(kPauseMenu + std::string("/Side/Continue"));
     frames(1);
     EXPECT_FALSE(shown(kPauseMenu));
@@ -201,6 +208,9 @@ TEST_F(GameTime, KeysMoveTheRigAndNeverTurnItWhileTheMouseDragsToLook) {
 
 TEST_F(GameTime, TheLookStickTurnsAtItsRealTimeRateInSlowMotionAndUnderThePause) {
     auto* look = rig()->get<LookRotator>();
+    simulateReal(0.55); // the map is built and the start view placed, which sets the look straight
+    ASSERT_TRUE(mapper().cmap);
+    touchLayoutOn();
     scenesettings::SS->forceTimeChange = true;
     scenesettings::SS->SetSpeed(0.3f);
     for (bool paused : {false, true}) {
@@ -208,20 +218,25 @@ TEST_F(GameTime, TheLookStickTurnsAtItsRealTimeRateInSlowMotionAndUnderThePause)
         hudPause(paused);
         ASSERT_EQ(timeScale() == 0, paused);
         ASSERT_LT(timeScale(), 0.5f);
-        float before = look->angH;
-        input().pushTouch(TouchAction::Down, {960, 300}, 0);
+        // The stick held fully right.
+        Vec2 stick = centreOf("Canvas/Controls/LookJoystick/Stick"), right = stick + Vec2{400, 0};
+        input().pushTouch(TouchAction::Down, stick, 0);
         frames(1);
-        Jost::J->inpVec = {1, 0};
+        input().pushTouch(TouchAction::Move, right, 0);
+        frames(1);
+        ASSERT_EQ(Jost::J->inpVec.x, 1);
+        float before = look->angH;
         frames(30);
         EXPECT_NEAR(look->angH - before, 250 * 30 * frameDt * look->speed, 1e-2);
-        Jost::J->inpVec = {};
-        input().pushTouch(TouchAction::Up, {960, 300}, 0);
+        input().pushTouch(TouchAction::Up, right, 0);
         frames(1);
     }
 }
 
 TEST_F(GameTime, NeitherTheKeysNorTheMoveStickTakeTheCameraUnderTheGround) {
     auto* look = rig()->get<LookRotator>();
+    simulateReal(0.55); // the map is built and the start view placed, which sets the look straight
+    ASSERT_TRUE(mapper().cmap);
     look->RotateCam(0, -90); // looking straight down: forward is down
     Terrain* ground = nullptr;
     for (Entity* e : scene().findWithTag("Finish"))
@@ -239,6 +254,7 @@ TEST_F(GameTime, NeitherTheKeysNorTheMoveStickTakeTheCameraUnderTheGround) {
     EXPECT_GE(rig()->transform().position().y, groundUnder()) << "by the keys";
 
     rig()->transform().setPosition(rig()->transform().position() + Vec3{0, 5, 0});
+    touchLayoutOn();
     Vec2 stick = centreOf("Canvas/Controls/MoveStick/Background");
     input().pushTouch(TouchAction::Down, stick, 0);
     frames(1);

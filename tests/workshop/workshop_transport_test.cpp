@@ -1,5 +1,6 @@
 // The workshop client's transport: network and server errors, certificate and host checks, abandoned
 // requests.
+#include "platform/core/log.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
@@ -97,6 +98,25 @@ TEST_F(WorkshopTransport, AbandonedRequestGivesTheScreenBack) {
     frames(30);
     EXPECT_TRUE(hooks->calls.empty());
     dm().LoadMapString(1); // still in flight when the scene ends with the test
+}
+
+TEST_F(WorkshopTransport, NoServerAddressIsANetworkErrorSaidAtMostOnce) {
+    int warnings = 0, errors = 0;
+    log::setListener([&](log::Level level, const std::string&) {
+        warnings += level == log::Level::Warning;
+        errors += level == log::Level::Error;
+    });
+    dm().host.clear();
+    server.reply("0|0|0|0|0%map%1");
+    for (int i = 0; i < 2; ++i) {
+        dm().LoadMapString(0);
+        settle();
+        EXPECT_EQ(statusText(), "Network ERROR:no workshop server address is set");
+    }
+    log::setListener(nullptr);
+    EXPECT_LE(warnings, 1);
+    EXPECT_EQ(errors, 0) << "no transport error for a request never sent";
+    EXPECT_TRUE(hooks->calls.empty());
 }
 
 TEST_F(WorkshopTransport, OverlongReplyIsANetworkError) {

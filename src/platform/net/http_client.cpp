@@ -82,17 +82,20 @@ HttpClient::~HttpClient() {
     }
 }
 
-std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
+std::shared_ptr<HttpRequest> HttpClient::refused(std::string error) {
     std::shared_ptr<HttpRequest> request(new HttpRequest());
+    request->outcome_ = HttpOutcome::NetworkError;
+    request->error_ = std::move(error);
+    request->completion_.complete();
+    return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
     auto transfer = std::make_unique<HttpRequest::Transfer>();
     transfer->easy = curl_easy_init();
     CURL* easy = transfer->easy;
-    if (!easy) {
-        request->outcome_ = HttpOutcome::NetworkError;
-        request->error_ = "cannot start a request";
-        request->completion_.complete();
-        return request;
-    }
+    if (!easy) return refused("cannot start a request");
+    std::shared_ptr<HttpRequest> request(new HttpRequest());
     // Secured HTTP only, certificate chain and host name always checked.
     curl_easy_setopt(easy, CURLOPT_URL, post.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");

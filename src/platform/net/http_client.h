@@ -68,6 +68,8 @@ class HttpClient : public SceneSystem {
 
     /// Starts a POST now; a request that cannot even start is returned already completed with its error.
     std::shared_ptr<HttpRequest> post(const HttpPost& post);
+    /// A request that failed before it was sent (a network error with `error` as its text).
+    static std::shared_ptr<HttpRequest> refused(std::string error);
     void beginFrame(Scene&) override;
     size_t inFlight() const;
 

@@ -158,7 +158,36 @@ class TriangleCorners : public btCollisionAlgorithm {
     btConvexConvexAlgorithm pair_;
 };
 
+/// A dynamic body against a static object, in the step the pair's points were found (a point ages a step
+/// each time its manifold is refreshed, once already before the solver sees it).
+bool landsOnGround(const btPersistentManifold& m) {
+    if (m.getNumContacts() == 0) return false;
+    const btCollisionObject* a = m.getBody0();
+    const btCollisionObject* b = m.getBody1();
+    if (a->isStaticObject() == b->isStaticObject()) return false;
+    for (int k = 0; k < m.getNumContacts(); ++k)
+        if (m.getContactPoint(k).getLifeTime() > 1) return false;
+    return true;
+}
+
+class LandingSolver : public btSequentialImpulseConstraintSolver {
+  protected:
+    void convertContacts(btPersistentManifold** manifolds, int count,
+                         const btContactSolverInfo& info) override {
+        // Every overlap goes to the split push, which only runs when the world has split impulses on.
+        btContactSolverInfo landing = info;
+        landing.m_splitImpulsePenetrationThreshold = 0;
+        for (int i = 0; i < count; ++i)
+            convertContact(manifolds[i],
+                           info.m_splitImpulse && landsOnGround(*manifolds[i]) ? landing : info);
+    }
+};
+
 } // namespace
+
+std::unique_ptr<btSequentialImpulseConstraintSolver> makeContactSolver() {
+    return std::make_unique<LandingSolver>();
+}
 
 void useGroundContacts(btCollisionDispatcher& dispatcher) {
     static PlaneCorners::CreateFunc planeFirst = [] {

@@ -57,7 +57,7 @@ WorldState::WorldState(Scene& s) : scene(s) {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     useGroundContacts(*dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = makeContactSolver();
     filter = std::make_unique<OverlapFilter>(layers);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());

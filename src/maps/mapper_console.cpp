@@ -30,6 +30,8 @@ const bool kConsole = [] {
         detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->Starter()); });
     t.methods["PhysicsLower"] =
         detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->PhysicsLower()); });
+    t.methods["RestartRoutine"] =
+        detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->RestartRoutine()); });
     t.properties["gams"] = [](Component*) { return nlohmann::json(Mapper::gams()); };
     t.properties["cmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->cmap); };
     t.properties["lastmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->lastmap); };

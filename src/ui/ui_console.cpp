@@ -66,7 +66,8 @@ void registerPauseMenu() {
                             {"Sensetivity", &P::Sensetivity},
                             {"Scatter", &P::Scatter},
                             {"SliderGravity", &P::SliderGravity},
-                            {"SetGravity", &P::SetGravity}})
+                            {"SetGravity", &P::SetGravity},
+                            {"HandGravity", &P::HandGravity}})
         m[name] = bindMethod(fn);
     for (auto [name, fn] : {std::pair{"SetExplosionPack", &P::SetExplosionPack},
                             {"Explos", &P::Explos},
@@ -95,6 +96,10 @@ void registerStatistics() {
     auto& bar = Reflection::type(StatBar::kTypeName);
     bar.methods["ResetFPS"] = bindMethod(&StatBar::ResetFPS);
     bar.methods["ResetRB"] = bindMethod(&StatBar::ResetRB);
+    bar.methods["FrameCounter"] = detail::bindCallable<StatBar, void, int>(
+        [](StatBar* b, int run) { b->startRoutine(b->FrameCounter(run)); });
+    bar.methods["BodyCounter"] = detail::bindCallable<StatBar, void, int>(
+        [](StatBar* b, int run) { b->startRoutine(b->BodyCounter(run)); });
     bar.properties["lastInterval"] = [](Component* c) {
         return nlohmann::json(static_cast<StatBar*>(c)->lastInterval);
     };

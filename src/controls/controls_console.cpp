@@ -12,6 +12,10 @@
 namespace destruct {
 namespace {
 
+PointerEvent eventAt(float x, float y) {
+    return {0, {x, y}, {}, {x, y}};
+}
+
 void registerJost() {
     Reflection::owner("Jost", Jost::kTypeName, [] { return static_cast<Component*>(Jost::J.get()); });
     auto& m = Reflection::type(Jost::kTypeName).methods;
@@ -20,6 +24,13 @@ void registerJost() {
     m["FixPos"] = bindMethod(&Jost::FixPos);
     m["Horizontal"] = bindMethod(&Jost::Horizontal);
     m["Vertical"] = bindMethod(&Jost::Vertical);
+    // Pointer events by screen position in pixels, as a touch on the stick would send them.
+    m["OnPointerDown"] = detail::bindCallable<Jost, void, float, float>(
+        [](Jost* j, float x, float y) { j->OnPointerDown(eventAt(x, y)); });
+    m["OnDrag"] = detail::bindCallable<Jost, void, float, float>(
+        [](Jost* j, float x, float y) { j->OnDrag(eventAt(x, y)); });
+    m["OnPointerUp"] = detail::bindCallable<Jost, void, float, float>(
+        [](Jost* j, float x, float y) { j->OnPointerUp(eventAt(x, y)); });
 }
 
 void registerLook() {
@@ -49,6 +60,8 @@ void registerLayouts() {
     auto& move = Reflection::type(MoveJoystick::kTypeName).methods;
     move["SetButsControl"] = bindMethod(&MoveJoystick::SetButsControl);
     move["SetModeByInt"] = bindMethod(&MoveJoystick::SetModeByInt);
+    move["Horizontal"] = bindMethod(&MoveJoystick::Horizontal);
+    move["Vertical"] = bindMethod(&MoveJoystick::Vertical);
     Reflection::type(PlayerController::kTypeName).methods["TutorEnd"] =
         bindMethod(&PlayerController::TutorEnd);
 }

@@ -111,6 +111,8 @@ void registerStatistics() {
     auto& press = Reflection::type(Pausepress::kTypeName).methods;
     press["Paus"] = bindMethod(&Pausepress::Paus);
     press["Cont"] = bindMethod(&Pausepress::Cont);
+    Reflection::type(Pausepress::kTypeName).classFields["openSettingsAtStart"] =
+        bindClassField(&Pausepress::openSettingsAtStart);
     Reflection::type(MusVolume::kTypeName).methods["vol"] = bindMethod(&MusVolume::vol);
 }
 

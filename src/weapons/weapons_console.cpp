@@ -56,10 +56,15 @@ void registerRockets() {
     auto& rocket = Reflection::type(Lrocket::kTypeName).methods;
     rocket["StrightFly"] = bindMethod(&Lrocket::StrightFly);
     rocket["BeeFly"] = bindMethod(&Lrocket::BeeFly);
+    rocket["isBall"] = bindMethod(&Lrocket::isBall);
     rocket["RandRot"] =
         detail::bindCallable<Lrocket, void>([](Lrocket* r) { r->startRoutine(r->RandRot()); });
     rocket["AddDissolver"] =
         detail::bindCallable<Lrocket, void>([](Lrocket* r) { r->startRoutine(r->AddDissolver()); });
+    Reflection::type(Lrocket::kTypeName).properties["aimScatter"] = [](Component* c) {
+        Quat q = static_cast<Lrocket*>(c)->aimScatter;
+        return nlohmann::json::array({q.x, q.y, q.z, q.w});
+    };
     Reflection::type(Deadrocket::kTypeName).methods["Example"] =
         detail::bindCallable<Deadrocket, void>([](Deadrocket* r) { r->startRoutine(r->Example()); });
 }

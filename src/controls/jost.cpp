@@ -4,7 +4,6 @@
 #include "controls/direction_buttons.h"
 #include "controls/widget_helpers.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/reflection.h"
 #include "platform/ui/screen.h"
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
@@ -133,30 +132,4 @@ RectTransform* Jost::background() const {
 RectTransform* Jost::knob() const {
     return joystImg ? joystImg->entity().get<RectTransform>() : nullptr;
 }
-
-namespace {
-
-PointerEvent eventAt(float x, float y) {
-    return {0, {x, y}, {}, {x, y}};
-}
-
-const bool kConsole = [] {
-    Reflection::owner("Jost", Jost::kTypeName, [] { return static_cast<Component*>(Jost::J.get()); });
-    TypeReflection& t = Reflection::type(Jost::kTypeName);
-    t.methods["FixJost"] = bindMethod(&Jost::FixJost);
-    t.methods["ButtonController"] = bindMethod(&Jost::ButtonController);
-    t.methods["FixPos"] = bindMethod(&Jost::FixPos);
-    t.methods["Horizontal"] = bindMethod(&Jost::Horizontal);
-    t.methods["Vertical"] = bindMethod(&Jost::Vertical);
-    // Pointer events by screen position in pixels, as a touch on the stick would send them.
-    t.methods["OnPointerDown"] = detail::bindCallable<Jost, void, float, float>(
-        [](Jost* j, float x, float y) { j->OnPointerDown(eventAt(x, y)); });
-    t.methods["OnDrag"] = detail::bindCallable<Jost, void, float, float>(
-        [](Jost* j, float x, float y) { j->OnDrag(eventAt(x, y)); });
-    t.methods["OnPointerUp"] = detail::bindCallable<Jost, void, float, float>(
-        [](Jost* j, float x, float y) { j->OnPointerUp(eventAt(x, y)); });
-    return true;
-}();
-
-} // namespace
 } // namespace destruct

@@ -4,7 +4,6 @@
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
-#include "platform/scene/reflection.h"
 #include "settings/scenesettings.h"
 
 #include <cmath>
@@ -65,14 +64,5 @@ void LookRotator::ResetRot() {
     strot = transform().rotation();
     angH = angV = 0;
 }
-
-const bool kConsole = [] {
-    TypeReflection& t = Reflection::type(LookRotator::kTypeName);
-    t.methods["RotCharW"] = bindMethod(&LookRotator::RotCharW);
-    t.methods["RotateCam"] = bindMethod(&LookRotator::RotateCam);
-    t.methods["forceUpdateRot"] = bindMethod(&LookRotator::forceUpdateRot);
-    t.methods["ResetRot"] = bindMethod(&LookRotator::ResetRot);
-    return true;
-}();
 
 } // namespace destruct

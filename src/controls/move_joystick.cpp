@@ -4,7 +4,6 @@
 #include "controls/direction_buttons.h"
 #include "controls/widget_helpers.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/reflection.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
@@ -62,14 +61,5 @@ void MoveJoystick::handleInput(float magnitude, Vec2 direction, Vec2 radius) {
     VirtualJoystick::handleInput(magnitude, direction, radius);
     if (buttonControl) input_ = snapToDirectionButtons(input_);
 }
-
-const bool kConsole = [] {
-    TypeReflection& t = Reflection::type(MoveJoystick::kTypeName);
-    t.methods["SetButsControl"] = bindMethod(&MoveJoystick::SetButsControl);
-    t.methods["SetModeByInt"] = bindMethod(&MoveJoystick::SetModeByInt);
-    t.methods["Horizontal"] = bindMethod(&MoveJoystick::Horizontal);
-    t.methods["Vertical"] = bindMethod(&MoveJoystick::Vertical);
-    return true;
-}();
 
 } // namespace destruct

@@ -3,7 +3,6 @@
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
-#include "platform/scene/reflection.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
 
@@ -18,11 +17,5 @@ void PlayerController::awake() {
 void PlayerController::TutorEnd() {
     PrefStore::current().setInt(prefkey::kTut, 1);
 }
-
-const bool kConsole = [] {
-    Reflection::type(PlayerController::kTypeName).methods["TutorEnd"] =
-        bindMethod(&PlayerController::TutorEnd);
-    return true;
-}();
 
 } // namespace destruct

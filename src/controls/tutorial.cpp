@@ -3,7 +3,6 @@
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 #include "settings/pref_keys.h"
@@ -62,14 +61,5 @@ void Tutorial::showOrFinish() {
     else
         FinishTutorial();
 }
-
-const bool kConsole = [] {
-    TypeReflection& t = Reflection::type(Tutorial::kTypeName);
-    t.methods["NextStep"] = bindMethod(&Tutorial::NextStep);
-    t.methods["PreviusStep"] = bindMethod(&Tutorial::PreviusStep);
-    t.methods["FinishTutorial"] = bindMethod(&Tutorial::FinishTutorial);
-    t.methods["UpdateStep"] = bindMethod(&Tutorial::UpdateStep);
-    return true;
-}();
 
 } // namespace destruct

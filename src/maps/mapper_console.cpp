@@ -38,6 +38,8 @@ const bool kConsole = [] {
     t.methods["NoMapsAvailable"] = bindMethod(&Mapper::NoMapsAvailable);
     t.methods["RandomMapPrepare"] = detail::bindCallable<Mapper, void, std::string>(
         [](Mapper* m, std::string text) { m->startRoutine(m->RandomMapPrepare(std::move(text))); });
+    t.methods["RestartRoutine"] =
+        detail::bindCallable<Mapper, void>([](Mapper* m) { m->startRoutine(m->RestartRoutine()); });
     t.properties["gams"] = [](Component*) { return nlohmann::json(Mapper::gams()); };
     t.properties["cmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->cmap); };
     t.properties["lastmapId"] = [](Component* c) { return entityId(static_cast<Mapper*>(c)->lastmap); };

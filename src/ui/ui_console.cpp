@@ -66,7 +66,8 @@ void registerPauseMenu() {
                             {"Sensetivity", &P::Sensetivity},
                             {"Scatter", &P::Scatter},
                             {"SliderGravity", &P::SliderGravity},
-                            {"SetGravity", &P::SetGravity}})
+                            {"SetGravity", &P::SetGravity},
+                            {"HandGravity", &P::HandGravity}})
         m[name] = bindMethod(fn);
     for (auto [name, fn] : {std::pair{"SetExplosionPack", &P::SetExplosionPack},
                             {"Explos", &P::Explos},
@@ -95,6 +96,10 @@ void registerStatistics() {
     auto& bar = Reflection::type(StatBar::kTypeName);
     bar.methods["ResetFPS"] = bindMethod(&StatBar::ResetFPS);
     bar.methods["ResetRB"] = bindMethod(&StatBar::ResetRB);
+    bar.methods["FrameCounter"] = detail::bindCallable<StatBar, void, int>(
+        [](StatBar* b, int run) { b->startRoutine(b->FrameCounter(run)); });
+    bar.methods["BodyCounter"] = detail::bindCallable<StatBar, void, int>(
+        [](StatBar* b, int run) { b->startRoutine(b->BodyCounter(run)); });
     bar.properties["lastInterval"] = [](Component* c) {
         return nlohmann::json(static_cast<StatBar*>(c)->lastInterval);
     };
@@ -106,6 +111,8 @@ void registerStatistics() {
     auto& press = Reflection::type(Pausepress::kTypeName).methods;
     press["Paus"] = bindMethod(&Pausepress::Paus);
     press["Cont"] = bindMethod(&Pausepress::Cont);
+    Reflection::type(Pausepress::kTypeName).classFields["openSettingsAtStart"] =
+        bindClassField(&Pausepress::openSettingsAtStart);
     Reflection::type(MusVolume::kTypeName).methods["vol"] = bindMethod(&MusVolume::vol);
 }
 

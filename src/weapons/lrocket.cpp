@@ -9,7 +9,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "settings/scenesettings.h"
 
@@ -170,15 +169,5 @@ Routine Lrocket::AddDissolver() {
     if (xScale < kDebrisBall) entity().add<DebrieSet>()->TimeToDeath(1 + 3 * xScale);
     scene()->destroy(this);
 }
-
-namespace {
-const bool kConsole = [] {
-    TypeReflection& t = Reflection::type(Lrocket::kTypeName);
-    t.methods["StrightFly"] = bindMethod(&Lrocket::StrightFly);
-    t.methods["BeeFly"] = bindMethod(&Lrocket::BeeFly);
-    t.methods["isBall"] = bindMethod(&Lrocket::isBall);
-    return true;
-}();
-} // namespace
 
 } // namespace destruct

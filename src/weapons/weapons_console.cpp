@@ -1,9 +1,12 @@
-// Console access to the launcher and the weapon menu, and the `aim` and `look` commands that turn the camera.
+// Console access to the launcher, the weapon menu and the rockets, and the `aim` and `look` commands that
+// turn the camera.
 #include "platform/render/camera.h"
 #include "platform/scene/console.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
+#include "weapons/deadrocket.h"
+#include "weapons/lrocket.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
 
@@ -39,6 +42,7 @@ void registerMenu() {
     t.methods["GoPlay"] = bindMethod(&Weaponer::GoPlay);
     t.methods["SetPack"] = bindMethod(&Weaponer::SetPack);
     t.methods["SetWeapon"] = bindMethod(&Weaponer::SetWeapon);
+    t.methods["PickWeapon"] = bindMethod(&Weaponer::PickWeapon);
     t.methods["SetCPower"] = bindMethod(&Weaponer::SetCPower);
     t.methods["SetCRadius"] = bindMethod(&Weaponer::SetCRadius);
     t.methods["SetCDuration"] = bindMethod(&Weaponer::SetCDuration);
@@ -46,6 +50,23 @@ void registerMenu() {
     t.methods["ExplosionVisual"] = bindMethod(&Weaponer::ExplosionVisual);
     t.methods["EquipWeapon"] = bindMethod(&Weaponer::EquipWeapon);
     t.methods["SuggestRecalc"] = bindMethod(&Weaponer::SuggestRecalc);
+}
+
+void registerRockets() {
+    auto& rocket = Reflection::type(Lrocket::kTypeName).methods;
+    rocket["StrightFly"] = bindMethod(&Lrocket::StrightFly);
+    rocket["BeeFly"] = bindMethod(&Lrocket::BeeFly);
+    rocket["isBall"] = bindMethod(&Lrocket::isBall);
+    rocket["RandRot"] =
+        detail::bindCallable<Lrocket, void>([](Lrocket* r) { r->startRoutine(r->RandRot()); });
+    rocket["AddDissolver"] =
+        detail::bindCallable<Lrocket, void>([](Lrocket* r) { r->startRoutine(r->AddDissolver()); });
+    Reflection::type(Lrocket::kTypeName).properties["aimScatter"] = [](Component* c) {
+        Quat q = static_cast<Lrocket*>(c)->aimScatter;
+        return nlohmann::json::array({q.x, q.y, q.z, q.w});
+    };
+    Reflection::type(Deadrocket::kTypeName).methods["Example"] =
+        detail::bindCallable<Deadrocket, void>([](Deadrocket* r) { r->startRoutine(r->Example()); });
 }
 
 /// The entity the aim ray starts from: the launcher's parent, else the main camera's entity.
@@ -102,6 +123,7 @@ void cmdLook(Console& con, const std::vector<std::string>& a, const std::string&
 const bool kRegistered = [] {
     registerLauncher();
     registerMenu();
+    registerRockets();
     Console::addCommand("aim", cmdAim);
     Console::addCommand("look", cmdLook);
     return true;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace destruct::bench {
@@ -71,6 +72,14 @@ void buildYard(Scene& s) {
     cam->add<Camera>();
 }
 
+/// The machine's one-minute load average, printed beside the figures: the machine is shared.
+double loadAverage() {
+    std::ifstream f("/proc/loadavg");
+    double one = 0;
+    f >> one;
+    return one;
+}
+
 double seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -114,9 +123,9 @@ void report() {
         const auto& st = renderer->lastStats();
         const QualityLevel& q = QualitySettings::current();
         std::printf("level %d %-9s shadows %d x%d cascades, AA %d: %.1f fps, %.1f ms gather, %d draw calls "
-                    "(%d batches in view), %d objects\n",
+                    "(goal under 50; %d batches in view), %d objects, load %.1f\n",
                     level, q.name.c_str(), int(q.shadows), st.shadowCascades, q.antiAliasing, 1.0 / perFrame,
-                    gather / kFrames * 1000, st.drawCalls, st.batches, st.instances);
+                    gather / kFrames * 1000, st.drawCalls, st.batches, st.instances, loadAverage());
     }
     QualitySettings::reset();
 }

@@ -118,6 +118,22 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
 
 void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
     stats["bodies"] = bodyCount();
+    int asleep = sleepingBodyCount();
+    stats["bodiesAsleep"] = asleep;
+    stats["bodiesAwake"] = bodyCount() - asleep;
+    int joints = 0;
+    for (auto& j : state_->joints)
+        joints += j->constraint != nullptr;
+    stats["joints"] = joints;
+    int touching = 0;
+    btDispatcher& d = *state_->dispatcher;
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i)
+        touching += d.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    stats["contacts"] = touching;
+    // Counted since the scene began; `stat` shows them since its last reset.
+    stats["total.physicsSteps"] = double(state_->steps);
+    stats["total.physicsSubSteps"] = double(state_->subSteps);
+    stats["total.physicsEventsMs"] = state_->eventSeconds * 1e3;
 }
 
 } // namespace destruct

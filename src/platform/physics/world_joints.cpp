@@ -192,7 +192,7 @@ void WorldState::gatherSupports() {
         if (!r0 || !r1 || r0->kind == ObjectKind::Trigger || r1->kind == ObjectKind::Trigger) continue;
         BodyRecord* b0 = r0->kind == ObjectKind::Body ? r0->body : nullptr;
         BodyRecord* b1 = r1->kind == ObjectKind::Body ? r1->body : nullptr;
-        bool held0 = b0 && !b0->joints.empty(), held1 = b1 && !b1->joints.empty();
+        bool held0 = b0 && b0->loadedIn == subSteps, held1 = b1 && b1->loadedIn == subSteps;
         if (!held0 && !held1) continue;
         btVector3 normal(0, 0, 0); // Bullet's normal on body 1 points at body 0
         for (int k = 0; k < m.getNumContacts(); ++k)
@@ -203,14 +203,32 @@ void WorldState::gatherSupports() {
     }
 }
 
-void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
-    if (joints.empty()) return;
-    gatherSupports();
-    for (size_t i = 0; i < joints.size(); ++i) {
-        JointRecord& j = *joints[i];
+void WorldState::collectLoadedJoints() {
+    ++subSteps;
+    loaded.clear();
+    for (auto& rec : joints) {
+        JointRecord& j = *rec;
         if (j.dead || !j.constraint) continue;
-        Joint& jt = *j.joint;
+        const Joint& jt = *j.joint;
         if (!(jt.breakForce < Joint::kUnbreakable) && !(jt.breakTorque < Joint::kUnbreakable)) continue;
+        // A joint the solver left alone (its island asleep) carries nothing and cannot break; a sleeping
+        // structure then costs no contact gathering at all.
+        const btJointFeedback& f = *j.feedback;
+        bool idle = f.m_appliedForceBodyA.isZero() && f.m_appliedTorqueBodyA.isZero();
+        if (idle && jt.breakForce >= 0 && jt.breakTorque >= 0) continue;
+        loaded.push_back(&j);
+        j.a->loadedIn = subSteps;
+        if (j.b) j.b->loadedIn = subSteps;
+    }
+}
+
+void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
+    collectLoadedJoints();
+    if (loaded.empty()) return;
+    gatherSupports();
+    for (JointRecord* rec : loaded) {
+        JointRecord& j = *rec;
+        Joint& jt = *j.joint;
         const btJointFeedback& f = *j.feedback;
         btVector3 load = f.m_appliedForceBodyA;
         // Where the two also touch, the solver may hand the joint a push the contact would carry just as

@@ -4,6 +4,7 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/ground_contacts.h"
+#include "platform/physics/island_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
@@ -59,8 +60,7 @@ WorldState::WorldState(Scene& s) : scene(s) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = makeContactSolver();
     filter = std::make_unique<OverlapFilter>(layers);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world = std::make_unique<IslandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static shapes are refreshed by hand when moved; thousands of them need no bounds update each step.
     world->setForceUpdateAllAabbs(false);

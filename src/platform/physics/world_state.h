@@ -96,7 +96,8 @@ struct BodyRecord {
     bool dead = false;
     bool posed = false;
     bool wasActive = true;
-    int nesting = 0; ///< bodies above it in the hierarchy
+    int nesting = 0;       ///< bodies above it in the hierarchy
+    uint64_t loadedIn = 0; ///< the last sub-step in which one of its joints carried a load
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
@@ -179,9 +180,11 @@ struct WorldState {
     /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
     static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);
-    /// Fills `supports`: for each body with joints, the contact normal towards it from each thing it
-    /// touches (another body, or the static world as id 0).
+    /// Fills `supports`: for each body with a loaded joint this sub-step, the contact normal towards it
+    /// from each thing it touches (another body, or the static world as id 0).
     void gatherSupports();
+    /// Lists the breakable joints the solver loaded in this sub-step and marks their bodies.
+    void collectLoadedJoints();
     void checkJointBreaks(std::vector<JointBreak>& out);
 
     // Queries (world_query.cpp).
@@ -231,6 +234,10 @@ struct WorldState {
     std::vector<KinematicSweep> sweeps;          // this step's kinematic moves, while it is sub-stepped
     std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
     std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
+    std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
+    uint64_t steps = 0;                          // game steps taken
+    double eventSeconds = 0;                     // real time spent telling the game of steps' events
+    uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
     int nextId = 1;
     bool compactPending = false;
     bool anyNested = false;

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace destruct::physics {
@@ -52,7 +53,10 @@ void WorldState::step(float dt) {
         tracker.scan(*this, events, i == n - 1);
     }
     writeBack();
+    ++steps;
+    auto told = std::chrono::steady_clock::now();
     dispatchStepEvents(events);
+    eventSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - told).count();
 }
 
 void WorldState::beginSubSteps() {

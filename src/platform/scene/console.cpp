@@ -5,6 +5,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/director.h"
 #include "platform/scene/field_value.h"
+#include "platform/scene/frame_profiler.h"
 #include "platform/scene/reflection.h"
 #include "platform/scene/template.h"
 #include "platform/store/pref_store.h"
@@ -586,7 +587,12 @@ void cmdPref(Console& con, const std::vector<std::string>& a, const std::string&
     }
 }
 
-void cmdStat(Console& con, const std::vector<std::string>&, const std::string&) {
+void cmdStat(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "reset")) return con.error("usage: stat [reset]");
+    if (a.size() == 1) {
+        con.scene().system<FrameProfiler>().reset();
+        return;
+    }
     json v = json::object();
     for (auto& [k, x] : con.scene().stats())
         v[k] = x;

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"
+#include "platform/scene/frame_profiler.h"
 #include "platform/scene/template.h"
 
 #include <algorithm>
@@ -315,17 +316,22 @@ void Scene::addSystem(std::unique_ptr<SceneSystem> s, std::type_index type) {
 void Scene::runFrame(double realDelta) {
     Scene* previous = gCurrent;
     gCurrent = this;
+    FrameProfiler& profiler = system<FrameProfiler>();
+    profiler.beginFrame();
     clock_.beginFrame(realDelta);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->beginFrame(*this);
+    profiler.lap(FrameProfiler::kUpdate);
     while (clock_.takeFixedStep()) {
         size_t n = updatables_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = updatables_[i];
             if (!c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
+        profiler.lap(FrameProfiler::kFixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->fixedStep(*this, clock_.fixedDeltaTime);
+        profiler.lap(FrameProfiler::kPhysics);
     }
     runStarts();
     size_t n = updatables_.size();
@@ -339,10 +345,14 @@ void Scene::runFrame(double realDelta) {
         if (!c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     routines_.resumeTimed();
+    profiler.lap(FrameProfiler::kUpdate);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->render(*this);
+    profiler.lap(FrameProfiler::kRender);
     routines_.resumeEndOfFrame();
     sweepRemovals();
+    profiler.lap(FrameProfiler::kSweep);
+    profiler.endFrame();
     gCurrent = previous ? previous : this;
 }
 

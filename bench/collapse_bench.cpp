@@ -1,0 +1,170 @@
+// Big-collapse figures: the skyscraper demolished, 10,000 fragments moving and asleep, each beside its goal.
+#include "bench_report.h"
+
+#include "destruction/destructer.h"
+#include "explosions/charge.h"
+#include "game/content.h"
+#include "maps/mapper.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+#include "settings/scenesettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace destruct::bench {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+/// The machine's one-minute load average: every figure here is printed with it, the machine is shared.
+double loadAverage() {
+    std::ifstream f("/proc/loadavg");
+    double one = 0;
+    f >> one;
+    return one;
+}
+
+/// Real frame times of a run, in milliseconds.
+struct FrameTimes {
+    std::vector<double> ms;
+    double fps() const { return 1e3 * double(ms.size()) / std::accumulate(ms.begin(), ms.end(), 0.0); }
+    double percentile(double q) const {
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        return s.empty() ? 0 : s[size_t(double(s.size() - 1) * q)];
+    }
+};
+
+FrameTimes runFrames(Scene& scene, int frames) {
+    FrameTimes t;
+    for (int i = 0; i < frames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        scene.runFrame(kFrame);
+        t.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return t;
+}
+
+/// One scene with the game's settings object, on flat ground, debris detail 3.
+struct CollapseScene {
+    Scene scene;
+    scenesettings* ss = nullptr;
+
+    CollapseScene(int budget, float speedSetting) {
+        Scene::setCurrent(&scene);
+        ss = scene.createEntity("Settings")->add<scenesettings>();
+        ss->forceTimeChange = true;
+        ss->type = 3;
+        ss->maxDebris = budget;
+        ss->SetSpeed(speedSetting);
+        scene.instantiate(*TemplateLibrary::global().find("ground/flat"), {}, Quat{});
+    }
+    ~CollapseScene() { Scene::setCurrent(nullptr); }
+    PhysicsWorld& world() { return scene.system<PhysicsWorld>(); }
+    void budget(int n) { ss->maxDebris = n; } // the stored limit replaces it at activation
+};
+
+void printRow(const char* scene, const FrameTimes& t, const char* goal, PhysicsWorld& w) {
+    std::printf(
+        "%-58s %6.1f frames/s  p99 %7.1f ms  max %7.1f ms  (goal %s)  bodies %d, %d asleep, load %.1f\n",
+        scene, t.fps(), t.percentile(0.99), t.percentile(1.0), goal, w.bodyCount(), w.sleepingBodyCount(),
+        loadAverage());
+}
+
+/// Demolition charges along the skyscraper's bottom storey: it comes down for certain.
+void chargeTheBase(Scene& scene, Entity& map) {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (Entity* b : map.transform().children()) {
+        Vec3 p = b->transform().position();
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const Template* t = TemplateLibrary::global().find("charges/placed_charge");
+    std::vector<Charge*> charges;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            Vec3 at{lo.x + (hi.x - lo.x) * float(i) / 2, lo.y, lo.z + (hi.z - lo.z) * float(k) / 2};
+            charges.push_back(scene.instantiate(*t, at, Quat{})->get<Charge>());
+        }
+    for (Charge* c : charges)
+        c->Dead();
+}
+
+void skyscraper(float speedSetting, const char* label, const char* goal, int frames) {
+    Random::global().seed(5);
+    CollapseScene c(2000, 0.3f);
+    const Template* sky = TemplateLibrary::global().find("maps/towers/skyscraper");
+    if (!sky) return (void)std::printf("skipped: no skyscraper map\n");
+    Entity* map = c.scene.instantiate(*sky, Mapper::kMapPosition, Quat::identity());
+    c.scene.runFrame(kFrame);
+    c.budget(2000);
+    runFrames(c.scene, 150); // past the welding window, at the default slow motion
+    c.ss->SetSpeed(speedSetting);
+    chargeTheBase(c.scene, *map);
+    printRow(label, runFrames(c.scene, frames), goal, c.world());
+}
+
+/// 1,000 stone cubes in one layer broken at once: at detail 3 well over 10,000 pieces, the budget keeps
+/// 10,000.
+void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
+               bool alsoAsleep) {
+    Random::global().seed(6);
+    CollapseScene c(10000, speedSetting);
+    const Template* cube = TemplateLibrary::global().find("blocks/stone_cube");
+    std::vector<Destructer*> blocks;
+    for (int i = 0; i < 1000; ++i)
+        blocks.push_back(
+            c.scene.instantiate(*cube, {float(i % 32) * 1.05f, 10.5f, float(i / 32) * 1.05f}, Quat{})
+                ->get<Destructer>());
+    c.scene.runFrame(kFrame);
+    c.budget(10000);
+    for (Destructer* d : blocks)
+        d->Dead();
+    c.scene.runFrame(kFrame);
+    printRow(movingLabel, runFrames(c.scene, movingFrames), movingGoal, c.world());
+    if (!alsoAsleep) return;
+    // Left alone until the heap sleeps (at most 12 game seconds), then a second of frames with nothing
+    // moving.
+    for (int i = 0; i < 720 && c.world().sleepingBodyCount() < c.world().bodyCount() * 99 / 100; ++i)
+        c.scene.runFrame(kFrame);
+    printRow("10,000 fragments, all asleep, time scale 1", runFrames(c.scene, 60), "60 frames/s", c.world());
+}
+
+void loadAssets() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    log::setQuiet(true);
+    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
+        std::printf("asset problem: %s\n", e.c_str());
+}
+
+const bool kReports = [] {
+    addReport("collapse-skyscraper", [] {
+        loadAssets();
+        skyscraper(1, "skyscraper demolished, debris budget 2,000, time scale 1", "60 frames/s, p99 < 33 ms",
+                   120);
+        skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
+    });
+    addReport("collapse-fragments", [] {
+        loadAssets();
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1", "30 frames/s", true);
+        fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s",
+                  false);
+    });
+    return true;
+}();
+
+} // namespace
+} // namespace destruct::bench

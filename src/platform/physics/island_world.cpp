@@ -1,0 +1,93 @@
+// IslandWorld: one pass over the island-sorted joints, then Bullet's batched solve of awake islands.
+#include "platform/physics/island_world.h"
+
+namespace destruct::physics {
+namespace {
+
+/// The island a joint belongs to, as Bullet reckons it: body A's, or body B's when A is static.
+int islandOf(const btTypedConstraint* c) {
+    int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const {
+        return islandOf(l) < islandOf(r);
+    }
+};
+
+/// Gathers awake islands into batches of at least the solver's minimum batch size, as Bullet does.
+struct BatchingCallback : btSimulationIslandManager::IslandCallback {
+    btConstraintSolver& solver;
+    btContactSolverInfo& info;
+    btIDebugDraw* draw;
+    btDispatcher* dispatcher;
+    btTypedConstraint** all;
+    int allCount;
+    const std::vector<std::pair<int, int>>& runs;
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+    btAlignedObjectArray<btTypedConstraint*> joints;
+
+    BatchingCallback(btConstraintSolver& s, btContactSolverInfo& i, btIDebugDraw* d, btDispatcher* disp,
+                     btTypedConstraint** a, int n, const std::vector<std::pair<int, int>>& r)
+        : solver(s), info(i), draw(d), dispatcher(disp), all(a), allCount(n), runs(r) {}
+
+    void processIsland(btCollisionObject** islandBodies, int numBodies,
+                       btPersistentManifold** islandManifolds, int numManifolds, int islandId) override {
+        if (islandId < 0) {
+            solver.solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, all, allCount, info,
+                              draw, dispatcher);
+            return;
+        }
+        auto [start, count] = size_t(islandId) < runs.size() ? runs[size_t(islandId)] : std::pair{0, 0};
+        btTypedConstraint** first = count > 0 ? all + start : nullptr;
+        if (info.m_minimumSolverBatchSize <= 1) {
+            solver.solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, first, count, info,
+                              draw, dispatcher);
+            return;
+        }
+        for (int i = 0; i < numBodies; ++i)
+            bodies.push_back(islandBodies[i]);
+        for (int i = 0; i < numManifolds; ++i)
+            manifolds.push_back(islandManifolds[i]);
+        for (int i = 0; i < count; ++i)
+            joints.push_back(first[i]);
+        if (joints.size() + manifolds.size() > info.m_minimumSolverBatchSize) flush();
+    }
+
+    void flush() {
+        solver.solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
+                          manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
+                          joints.size() ? &joints[0] : nullptr, joints.size(), info, draw, dispatcher);
+        bodies.resize(0);
+        manifolds.resize(0);
+        joints.resize(0);
+    }
+};
+
+} // namespace
+
+void IslandWorld::solveConstraints(btContactSolverInfo& info) {
+    int n = getNumConstraints();
+    m_sortedConstraints.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    // Sorted by island, each island's joints form one run.
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < n; ++i) {
+        int island = islandOf(m_sortedConstraints[i]);
+        if (island < 0) continue;
+        if (size_t(island) >= runs.size()) runs.resize(size_t(island) + 1, {0, 0});
+        if (runs[size_t(island)].second++ == 0) runs[size_t(island)].first = i;
+    }
+    btTypedConstraint** sorted = n ? &m_sortedConstraints[0] : nullptr;
+    BatchingCallback callback(*m_constraintSolver, info, getDebugDrawer(), getDispatcher(), sorted, n, runs);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &callback);
+    callback.flush();
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+} // namespace destruct::physics

@@ -6,6 +6,7 @@
 #include "builder/build_catalogue.h"
 #include "builder/builder.h"
 #include "builder/editor_shortcuts.h"
+#include "game/editor_button.h"
 #include "maps/mapper.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_filter.h"
@@ -28,17 +29,6 @@ namespace {
 
 constexpr int kGridButtons = 12;
 constexpr Color kHighlight{1, 0.85f, 0.2f, 0.45f};
-
-template <class Fn>
-Button* action(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-               const char* text, Builder& b, Fn fn, Color color = kButton) {
-    Button* btn = button(scene, name, parent, anchor, pos, size, text, color, 26);
-    Ref<Builder> ref(&b);
-    btn->onClick.addListener(b, [ref, fn] {
-        if (ref) fn(*ref);
-    });
-    return btn;
-}
 
 /// The build floor: a plate whose top is half a metre above the terrain, shown while editing.
 Entity* buildPlate(Scene& scene) {
@@ -66,7 +56,7 @@ void buildInventory(Scene& scene, Entity* root, Builder& b) {
     image(panel, kPanel, true);
     Entity* title = area(scene, "Title", panel, {0, 0.86f}, {1, 1});
     label(scene, title, "Items above, blocks below", 28);
-    action(
+    editorAction(
         scene, "Close", title, {1, 0.5f}, {-45, 0}, {70, 56}, "X", b, [](Builder& x) { x.CloseInventory(); },
         kQuiet);
     Entity* grids = area(scene, "Grids", panel, {0, 0}, {1, 0.86f});
@@ -105,8 +95,8 @@ Entity* buildDialog(Scene& scene, Entity* root, const char* name, const char* qu
     Entity* dialog = widget(scene, name, backdrop, {0.5f, 0.5f}, {0, 0}, {900, 320});
     image(dialog, kPanel, true);
     label(scene, area(scene, "Question", dialog, {0, 0.45f}, {1, 1}), question, 32);
-    action(scene, "Confirm", dialog, {0.5f, 0}, {-200, 80}, {340, 90}, yes, b, confirm);
-    action(
+    editorAction(scene, "Confirm", dialog, {0.5f, 0}, {-200, 80}, {340, 90}, yes, b, confirm);
+    editorAction(
         scene, "Stay", dialog, {0.5f, 0}, {200, 80}, {340, 90}, "Stay", b,
         [](Builder& x) { x.DismissDialogs(); }, kQuiet);
     backdrop->setActive(false);
@@ -147,8 +137,8 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     };
     // Narrow enough for the whole row to fit a 4:3 window.
     for (size_t i = 0; i < std::size(row); ++i)
-        action(scene, row[i].name, root, bottom, {-665.0f + 190.0f * float(i), 70}, {180, 90}, row[i].text, b,
-               row[i].fn);
+        editorAction(scene, row[i].name, root, bottom, {-665.0f + 190.0f * float(i), 70}, {180, 90},
+                     row[i].text, b, row[i].fn);
     const Entry top[] = {
         {"Save", "Save", [](Builder& x) { x.SaveMap(); }},
         {"Load", "Load", [](Builder& x) { x.LoadMap(); }},
@@ -159,15 +149,15 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
         {"BackButton", "Back", [](Builder& x) { x.Back(false); }},
     };
     for (size_t i = 0; i < std::size(top); ++i)
-        action(scene, top[i].name, root, {1, 1}, {-100, -420.0f - 78.0f * float(i)}, {170, 70}, top[i].text,
-               b, top[i].fn, i == 5 ? Color{0.2f, 0.7f, 0.3f, 1} : kButton);
+        editorAction(scene, top[i].name, root, {1, 1}, {-100, -420.0f - 78.0f * float(i)}, {170, 70},
+                     top[i].text, b, top[i].fn, i == 5 ? Color{0.2f, 0.7f, 0.3f, 1} : kButton);
 
     Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {100, -60}, {420, 90});
     image(changer, kPanel, true);
-    action(scene, "Previous", changer, {0, 0.5f}, {55, 0}, {100, 80}, "<", b,
-           [](Builder& x) { x.MapChangeWant(false); });
-    action(scene, "Next", changer, {1, 0.5f}, {-55, 0}, {100, 80}, ">", b,
-           [](Builder& x) { x.MapChangeWant(true); });
+    editorAction(scene, "Previous", changer, {0, 0.5f}, {55, 0}, {100, 80}, "<", b,
+                 [](Builder& x) { x.MapChangeWant(false); });
+    editorAction(scene, "Next", changer, {1, 0.5f}, {-55, 0}, {100, 80}, ">", b,
+                 [](Builder& x) { x.MapChangeWant(true); });
     b.cmapT.reset(label(scene, area(scene, "Slot", changer, {0.25f, 0}, {0.75f, 1}), "1/30", 34));
     b.mapchanger = changer;
 
@@ -177,10 +167,10 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
 
     Entity* mats = widget(scene, "Materials", root, {0, 1}, {180, -425}, {320, 90});
     image(mats, kPanel, true);
-    action(scene, "MatPrev", mats, {0, 0.5f}, {45, 0}, {80, 80}, "<", b,
-           [](Builder& x) { x.MaterialChange(false); });
-    action(scene, "MatNext", mats, {1, 0.5f}, {-45, 0}, {80, 80}, ">", b,
-           [](Builder& x) { x.MaterialChange(true); });
+    editorAction(scene, "MatPrev", mats, {0, 0.5f}, {45, 0}, {80, 80}, "<", b,
+                 [](Builder& x) { x.MaterialChange(false); });
+    editorAction(scene, "MatNext", mats, {1, 0.5f}, {-45, 0}, {80, 80}, ">", b,
+                 [](Builder& x) { x.MaterialChange(true); });
     Entity* demo = area(scene, "Material", mats, {0.3f, 0.1f}, {0.7f, 0.9f});
     b.sDemo.reset(image(demo, kWhite, false));
 
@@ -224,7 +214,7 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     // Above the look stick and below the fire button, so the touch layout keeps both in reach.
     Entity* hint = widget(scene, "BuildHint", canvas, {1, 0}, {-520, 370}, {560, 60});
     label(scene, hint, "Build your own map", 26, TextAlignment::MiddleRight);
-    Button* start = action(
+    Button* start = editorAction(
         scene, "BuildButton", canvas, {1, 0}, {-130, 370}, {220, 80}, "Build", *b,
         [](Builder& x) { x.BuildStart(); }, Color{0.95f, 0.55f, 0.15f, 1});
     b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};

@@ -2,6 +2,7 @@
 #include "game/workshop_panel_ui.h"
 
 #include "builder/builder.h"
+#include "game/editor_button.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1};
 
-template <class Fn>
-Button* action(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-               const char* text, Builder& b, Fn fn, Color color = kButton) {
-    Button* btn = button(scene, name, parent, anchor, pos, size, text, color, 26);
-    Ref<Builder> ref(&b);
-    btn->onClick.addListener(b, [ref, fn] {
-        if (ref) fn(*ref);
-    });
-    return btn;
-}
-
 /// A caption on the left of a row and its value on the right; returns the value's text.
 Text* valueRow(Scene& scene, Entity* content, const char* name, const char* caption, float y) {
     Entity* row = widget(scene, name, content, kTop, {0, y}, {520, 48});
@@ -37,12 +27,12 @@ Text* valueRow(Scene& scene, Entity* content, const char* name, const char* capt
 }
 
 void buildContent(Scene& scene, Entity* content, Builder& b) {
-    action(scene, "PrevSlot", content, kTop, {-170, -40}, {80, 60}, "<", b,
-           [](Builder& x) { x.SwitchWorkshopMap(false); });
+    editorAction(scene, "PrevSlot", content, kTop, {-170, -40}, {80, 60}, "<", b,
+                 [](Builder& x) { x.SwitchWorkshopMap(false); });
     Entity* slot = widget(scene, "Slot", content, kTop, {0, -40}, {200, 60});
     b.curWorkShopSlotT.reset(label(scene, slot, "1/5", 34));
-    action(scene, "NextSlot", content, kTop, {170, -40}, {80, 60}, ">", b,
-           [](Builder& x) { x.SwitchWorkshopMap(true); });
+    editorAction(scene, "NextSlot", content, kTop, {170, -40}, {80, 60}, ">", b,
+                 [](Builder& x) { x.SwitchWorkshopMap(true); });
     b.ratingT.reset(valueRow(scene, content, "Rating", "Rating", -110));
     b.localPartsT.reset(valueRow(scene, content, "LocalParts", "Objects in your slot", -160));
     b.serverPartsT.reset(valueRow(scene, content, "ServerParts", "Objects on the server", -210));
@@ -58,10 +48,10 @@ void buildContent(Scene& scene, Entity* content, Builder& b) {
     });
     b.privateMapTgl.reset(tgl);
 
-    action(scene, "Upload", content, kTop, {-135, -400}, {250, 70}, "Upload", b,
-           [](Builder& x) { x.WantUploadWorkshop(); });
-    action(scene, "LoadToSlot", content, kTop, {135, -400}, {250, 70}, "Load into slot", b,
-           [](Builder& x) { x.LoadMapWorkshop(true); });
+    editorAction(scene, "Upload", content, kTop, {-135, -400}, {250, 70}, "Upload", b,
+                 [](Builder& x) { x.WantUploadWorkshop(); });
+    editorAction(scene, "LoadToSlot", content, kTop, {135, -400}, {250, 70}, "Load into slot", b,
+                 [](Builder& x) { x.LoadMapWorkshop(true); });
 }
 
 /// A dialog over the panel with its text and two buttons: confirm, and one that only closes it.
@@ -70,8 +60,8 @@ Entity* dialog(Scene& scene, Entity* panel, const char* name, const char* text, 
     Entity* d = area(scene, name, panel, {0, 0}, {1, 1});
     image(d, kBackdrop, true);
     label(scene, widget(scene, "Text", d, kCentre, {0, 80}, {520, 200}), text, 28);
-    action(scene, "Yes", d, kCentre, {-135, -100}, {250, 70}, yes, b, confirm);
-    action(scene, "No", d, kCentre, {135, -100}, {250, 70}, no, b, cancel, kQuiet);
+    editorAction(scene, "Yes", d, kCentre, {-135, -100}, {250, 70}, yes, b, confirm);
+    editorAction(scene, "No", d, kCentre, {135, -100}, {250, 70}, no, b, cancel, kQuiet);
     d->setActive(false);
     return d;
 }
@@ -84,7 +74,7 @@ void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
     // The first child is the title bar; the second is the content that the agreement keeps hidden.
     Entity* bar = widget(scene, "Title", panel, kTop, {0, -30}, {600, 60});
     label(scene, bar, "Workshop", 30);
-    action(
+    editorAction(
         scene, "Close", bar, {1, 0.5f}, {-35, 0}, {60, 50}, "X", b, [](Builder& x) { x.CloseWorkshop(); },
         kQuiet);
     Entity* content = area(scene, "Content", panel, {0, 0}, {1, 0.89f});
@@ -93,7 +83,7 @@ void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
         scene, panel, "Agreement",
         "Maps you upload can be played by everyone. Upload only your own work and nothing offensive.",
         "Accept", b, [](Builder& x) { x.AcceptZBA(); }, "Decline", [](Builder& x) { x.DeclineZBA(); });
-    action(
+    editorAction(
         scene, "ReadAgreement", b.workshopAgreement.get(), kCentre, {0, -190}, {520, 56}, "Read in full", b,
         [](Builder& x) { x.EULAview(); }, kQuiet);
     b.matchRateWorning = dialog(
@@ -113,7 +103,7 @@ void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
     b.workshopPanel = panel;
     panel->setActive(false);
 
-    Button* open = action(
+    Button* open = editorAction(
         scene, "WorkshopButton", root, {1, 1}, {-130, -240}, {220, 70}, "Workshop", b,
         [](Builder& x) { x.Workshop(); }, Color{0.95f, 0.55f, 0.15f, 1});
     b.workshopButton = &open->entity();

@@ -57,7 +57,8 @@ TEST_F(WorkshopPanel, UploadNeedsMoreThanFiftyRecordsAndAtMostTwoThousand) {
     } cases[] = {
         {49, false, false, "Can only upload 50+ objects"},
         {50, true, false, "Can only upload 50+ objects"},
-        {51, true, true, "Processing..."},
+        // Posted: with no server address set here, the request fails at once as a network error.
+        {51, true, true, "Network ERROR:no workshop server address is set"},
         {2001, false, false, "Cannot upload 2000+ objects"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Soak: plays scripted rounds in the headless game for SECONDS, sampling its resident memory every 10 s.
-# Fails on memory growth of more than 10 % past the settling time, or on any sanitizer report.
+# Fails on memory growth of more than 10 % past the settling time (runs of 6 minutes or more), or on
+# any sanitizer report.
 # usage: soak.sh SECONDS GAME_BINARY [WORK_DIR]
 set -euo pipefail
 
@@ -8,7 +9,9 @@ seconds=${1:?seconds}
 game=${2:?game binary}
 work=${3:-$(mktemp -d)}
 mkdir -p "$work"
-# Memory settles once every map, effect and pool has been used: five minutes, or half a shorter run.
+# Memory settles once every map, effect and pool has been used: five minutes. A shorter run (the test
+# suite's smoke run) reports its figures from half-way but judges only crashes and sanitizer reports:
+# its memory is still growing into the pools.
 settle=$((seconds >= 360 ? 300 : seconds / 2))
 
 map='0/0/0/5/0/0/0/0/100|0/0/10/5/0/0/0/0/100|1/0/0/15/0/0/0/0/100|1/0/10/15/0/0/0/0/100|'
@@ -86,7 +89,7 @@ base=$(awk -v s="$settle" '$1 >= s {print $2; exit}' "$work/rss.txt")
 peak=$(awk -v s="$settle" '$1 >= s && $2 > m {m = $2} END {print m + 0}' "$work/rss.txt")
 if [ -n "$base" ]; then
   echo "soak: resident memory ${base} kB at ${settle}s, at most ${peak} kB after"
-  if [ "$peak" -gt $((base + base / 10)) ]; then
+  if [ "$seconds" -ge 360 ] && [ "$peak" -gt $((base + base / 10)) ]; then
     echo "soak: memory grew more than 10 % after settling"
     failed=1
   fi

@@ -126,8 +126,8 @@ Entity* buildGunPanel(Scene& scene, Entity* packs, Weaponer& w, int index) {
         text(area(scene, "Mode", e, {0, 0.62f}, {1, 0.8f}), knownMode ? kModeNames[size_t(gun.useType)] : "",
              24);
         buildStats(scene, e, statsLook(gun.wepPrefab.get()));
-        // The projectile's picture keeps to the right of the stats rows.
-        Entity* picture = area(scene, "Picture", e, {0.66f, 0.06f}, {0.96f, 0.58f});
+        // The projectile's picture, square as it was rendered, keeps to the right of the stats rows.
+        Entity* picture = widget(scene, "Picture", e, {0.815f, 0.32f}, {}, {104, 104});
         image(picture, kWhite, false)->sprite = gun.sprite;
         int wp = int(g);
         e->add<Button>()->onClick.addListener(w, [menu, wp] { menu->SetWeapon(wp); });

@@ -3,12 +3,14 @@
 #include "workshop/seed_community.h"
 
 #include "builder/build_catalogue.h"
+#include "game/weapon_menu_ui.h"
 #include "maps/map_catalogue.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/mesh_data.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/template.h"
 #include "ui/translations.h"
+#include "weapons/weaponer.h"
 
 namespace destruct {
 
@@ -44,6 +46,10 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     append(errors, clips.loadDirectory(assetsDir + "/sounds"));
     BuildCatalogue editor;
     append(errors, editor.load(assetsDir, scratch, materials));
+    // The weapon cards' pictures are rendered by `./dev icons`; a missing one is reported.
+    if (const Template* t = scratch.find(kWeaponCatalogue); t && t->root().get<Weaponer>())
+        append(errors, t->root().get<Weaponer>()->checkIcons(assetsDir, assetsDir + "/templates/" +
+                                                                            kWeaponCatalogue + ".json"));
     loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
     Translations languages;
     append(errors, languages.load(assetsDir + "/lang"));

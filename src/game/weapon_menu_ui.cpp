@@ -101,7 +101,7 @@ StatsLook statsLook(const Template* t) {
 
 /// Child 2 of a weapon button: rows whose first child is the value text (its own child names it).
 void buildStats(Scene& scene, Entity* gunButton, const StatsLook& look) {
-    Entity* stats = area(scene, "Stats", gunButton, {0.05f, 0.05f}, {0.95f, 0.6f});
+    Entity* stats = area(scene, "Stats", gunButton, {0.02f, 0.05f}, {0.66f, 0.6f});
     for (int r = 0; r < 3; ++r) {
         float top = 1 - r / 3.0f, bottom = 1 - (r + 1) / 3.0f;
         Entity* row = area(scene, "Row" + std::to_string(r), stats, {0, bottom}, {1, top});
@@ -126,6 +126,9 @@ Entity* buildGunPanel(Scene& scene, Entity* packs, Weaponer& w, int index) {
         text(area(scene, "Mode", e, {0, 0.62f}, {1, 0.8f}), knownMode ? kModeNames[size_t(gun.useType)] : "",
              24);
         buildStats(scene, e, statsLook(gun.wepPrefab.get()));
+        // The projectile's picture, square as it was rendered, keeps to the right of the stats rows.
+        Entity* picture = widget(scene, "Picture", e, {0.815f, 0.32f}, {}, {104, 104});
+        image(picture, kWhite, false)->sprite = gun.sprite;
         int wp = int(g);
         e->add<Button>()->onClick.addListener(w, [menu, wp] { menu->SetWeapon(wp); });
     }

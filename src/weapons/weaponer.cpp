@@ -50,6 +50,7 @@ void GunPack::Guns::visitFields(FieldVisitor& v) {
     v.field("name", name);
     v.field("wepPrefab", wepPrefab);
     v.field("useType", useType);
+    v.field("sprite", sprite);
 }
 
 void GunPack::visitFields(FieldVisitor& v) {

@@ -22,6 +22,7 @@ struct GunPack {
         std::string name;      ///< display only
         TemplateRef wepPrefab; ///< what the launcher spawns
         int useType = 0;       ///< the launcher's fire mode for it
+        std::string sprite;    ///< the card's picture of the projectile (`./dev icons` renders it)
         void visitFields(FieldVisitor& v);
     };
 
@@ -97,6 +98,8 @@ class Weaponer : public Component {
 
     /// Problems of the catalogue data (fire modes, templates, the custom pack), each naming `file` and field.
     std::vector<std::string> checkCatalogue(const std::string& file) const;
+    /// The cards' pictures missing from `assetsDir`, each naming the file and the gun's field.
+    std::vector<std::string> checkIcons(const std::string& assetsDir, const std::string& file) const;
 
   private:
     Routine refreshOnce();

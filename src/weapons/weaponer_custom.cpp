@@ -14,6 +14,7 @@
 #include "weapons/slite.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace destruct {
 
@@ -151,6 +152,21 @@ std::vector<std::string> Weaponer::checkCatalogue(const std::string& file) const
                               std::pair{"explosVisPresets2", &explosVisPresets2}})
         if (list->size() != 2)
             out.push_back(file + ": " + name + ": needs 2 effects, has " + std::to_string(list->size()));
+    return out;
+}
+
+std::vector<std::string> Weaponer::checkIcons(const std::string& assetsDir, const std::string& file) const {
+    std::vector<std::string> out;
+    for (size_t p = 0; p < packs.size(); ++p)
+        for (size_t g = 0; g < packs[p].guns.size(); ++g) {
+            const std::string& sprite = packs[p].guns[g].sprite;
+            std::string field =
+                file + ": packs[" + std::to_string(p) + "].guns[" + std::to_string(g) + "].sprite";
+            if (sprite.empty())
+                out.push_back(field + ": no picture named");
+            else if (!std::filesystem::is_regular_file(assetsDir + "/" + sprite + ".png"))
+                out.push_back(field + ": no icon file " + sprite + ".png (./dev icons renders it)");
+        }
     return out;
 }
 

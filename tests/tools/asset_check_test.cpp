@@ -59,6 +59,18 @@ std::string assetsWithout(const std::string& english, const std::vector<std::str
     return dir;
 }
 
+TEST(AssetCheck, AMissingWeaponCardPictureIsNamedByFileAndField) {
+    std::string dir = makeTempDir() + "/assets";
+    std::filesystem::copy(sourcePath("/assets"), dir, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir + "/icons/weapons/rocket.png");
+    Check c = runChecker(dir);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.output.find(
+                  "weapons/catalogue.json: packs[0].guns[1].sprite: no icon file icons/weapons/rocket.png"),
+              std::string::npos)
+        << c.output;
+}
+
 TEST(AssetCheck, AScreenTextWithoutATranslationIsNamedWithTheLanguage) {
     // Left out of one file: that language is named.
     Check one = runChecker(assetsWithout("Continue", {"fr"}));

@@ -2,6 +2,7 @@
 #include "weapons/weapons_fixture.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -123,6 +124,23 @@ TEST_F(WeaponMenuTest, ABadWeaponIndexIsRefusedAndLeavesTheLauncherArmed) {
     EXPECT_EQ(w.cpack, 1);
     EXPECT_EQ(w.usepack, 0);
     EXPECT_EQ(SLite::SL->launchPrefab.name, "rockets/small_rocket");
+}
+
+TEST_F(WeaponMenuTest, EveryCardShowsItsProjectilesPictureBesideTheStats) {
+    Weaponer& w = menu();
+    for (size_t p = 0; p < w.packs.size(); ++p)
+        for (size_t g = 0; g < w.packs[p].guns.size(); ++g) {
+            Entity* card = gunButton(int(p), int(g));
+            Entity* picture = card->find("Picture");
+            ASSERT_NE(picture, nullptr) << w.packs[p].guns[g].name;
+            std::string expected = "icons/weapons/" + w.packs[p].guns[g].wepPrefab.name.substr(
+                                                          w.packs[p].guns[g].wepPrefab.name.rfind('/') + 1);
+            EXPECT_EQ(picture->get<Image>()->sprite, expected);
+            Rect pic = picture->get<RectTransform>()->canvasRect();
+            Rect stats = card->find("Stats")->get<RectTransform>()->canvasRect();
+            EXPECT_GE(pic.min.x, stats.max().x - 0.5f) << w.packs[p].guns[g].name;
+            EXPECT_TRUE(card->get<RectTransform>()->canvasRect().contains(pic.center()));
+        }
 }
 
 TEST_F(WeaponMenuTest, TheShippedCatalogueIsSoundAndABrokenOneNamesFileAndField) {

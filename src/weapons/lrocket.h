@@ -4,6 +4,7 @@
 
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
+#include "weapons/aim_solver.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +55,10 @@ class Lrocket : public Component {
   private:
     void throwBall();
     /// Turns toward `aimAt` along a path that reaches it; leaves the launcher's aim when none does.
+    /// and puts the landing marker where the unreachable shot comes down, or hides it.
     void aimFlight(const Rigidbody& body);
+    /// The first hit of a path segment in this scene's physics, the projectile's own body left out.
+    SegmentHit pathHit(const Rigidbody& self);
 };
 
 } // namespace destruct

@@ -54,8 +54,8 @@ class Lrocket : public Component {
 
   private:
     void throwBall();
-    /// Turns toward `aimAt` along a path that reaches it; leaves the launcher's aim when none does.
-    /// and puts the landing marker where the unreachable shot comes down, or hides it.
+    /// Turns toward `aimAt` along a path that reaches it and hides the landing marker; when none does, keeps
+    /// the launcher's aim and puts the marker where that shot comes down.
     void aimFlight(const Rigidbody& body);
     /// The first hit of a path segment in this scene's physics, the projectile's own body left out.
     SegmentHit pathHit(const Rigidbody& self);

@@ -2,6 +2,7 @@
 #include "game/hud_ui.h"
 
 #include "maps/mapper.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 #include "platform/ui/button.h"
@@ -15,6 +16,7 @@
 #include "ui/pausepress.h"
 #include "ui/stat_bar.h"
 #include "ui/widget_builder.h"
+#include "weapons/landing_marker.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -26,6 +28,8 @@ namespace {
 constexpr Vec2 kTopLeft{0, 1};
 constexpr float kTop = -60;
 constexpr Color kCross{1, 1, 1, 0.85f};
+constexpr Color kLanding{1, 0.45f, 0.1f, 0.9f}; // orange, apart from the white crosshair
+constexpr Color kLandingHole{0.1f, 0.1f, 0.1f, 0.6f};
 
 /// The pause button: stops the map flow's pending work, then opens the menu.
 Entity* buildMenuButton(Scene& scene, Entity* root) {
@@ -109,6 +113,20 @@ StatBar* buildStats(Scene& scene, Entity* root) {
     return bar;
 }
 
+/// The landing mark: a small ring-like square on a full-window layer that the HUD switch hides with the rest;
+/// the marker itself places and shows the dot.
+Entity* buildLandingMarker(Scene& scene, Entity* root, Entity* playerRig) {
+    Entity* layer = area(scene, "LandingLayer", root, {0, 0}, {1, 1});
+    Entity* dot = widget(scene, "LandingMarker", layer, {0.5f, 0.5f}, {}, {18, 18});
+    image(dot, kLanding, false);
+    image(widget(scene, "Hole", dot, {0.5f, 0.5f}, {}, {8, 8}), kLandingHole, false);
+    dot->setActive(false);
+    auto* marker = playerRig->add<LandingMarker>();
+    marker->dot.reset(dot);
+    marker->cam.reset(playerRig->getInChildren<Camera>(true));
+    return layer;
+}
+
 template <class T> T* firstInScene(Scene& scene) {
     return scene.findFirst<T>(true);
 }
@@ -134,14 +152,19 @@ Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
     buildSpeedSlider(scene, root, *hud);
     StatBar* stats = buildStats(scene, root);
     hud->crosshair.reset(buildCrosshair(scene, root));
+    Entity* landing = buildLandingMarker(scene, root, playerRig);
     buildSettingsNotice(scene, root);
     Button* restart = button(scene, "RestartButton", root, {0.5f, 1}, {-120, kTop}, {220, 90}, "Restart");
     restart->onClick.addListener([] {
         if (Mapper* m = Mapper::M.get()) m->RestartCurrentMap();
     });
     hud->restartBut.reset(&restart->entity());
-    hud->hudhide = {Ref<Entity>(&pause->entity()), hud->hudGS, Ref<Entity>(&stats->entity()), hud->crosshair,
-                    hud->restartBut};
+    hud->hudhide = {Ref<Entity>(&pause->entity()),
+                    hud->hudGS,
+                    Ref<Entity>(&stats->entity()),
+                    hud->crosshair,
+                    hud->restartBut,
+                    Ref<Entity>(landing)};
     if (Mapper* m = playerRig->get<Mapper>()) hud->barhide.push_back(m->menubat);
     if (Weaponer* w = playerRig->get<Weaponer>()) hud->barhide.push_back(w->menubat);
     // The two buttons that bring everything back stay, faded.

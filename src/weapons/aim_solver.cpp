@@ -7,6 +7,14 @@ namespace destruct {
 
 namespace {
 constexpr int kCorrections = 16;
+
+/// One physics step of the flight: thrust, gravity and drag change `v`; the next position is returned.
+Vec3 stepFlight(Vec3 p, Vec3& v, Vec3 dir, const FlightModel& m, float h) {
+    if (v.length() < m.topSpeed) v += dir * (m.thrust * h);
+    v += m.gravity * h;
+    v = v / (1 + m.drag * h);
+    return p + v * h;
+}
 } // namespace
 
 std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, const FlightModel& m,
@@ -20,10 +28,7 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
     Vec3 p = from, v = dir * m.launchSpeed;
     float along = 0;
     for (float t = 0; t < maxSeconds; t += h) {
-        if (v.length() < m.topSpeed) v += dir * (m.thrust * h);
-        v += m.gravity * h;
-        v = v / (1 + m.drag * h);
-        Vec3 next = p + v * h;
+        Vec3 next = stepFlight(p, v, dir, m, h);
         float nextAlong = dot(next - from, line);
         if (nextAlong >= range) {
             float f = (range - along) / std::max(nextAlong - along, 1e-6f);
@@ -31,6 +36,19 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
         }
         p = next;
         along = nextAlong;
+    }
+    return std::nullopt;
+}
+
+std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
+                                float maxSeconds) {
+    Vec3 dir = direction.normalized();
+    float h = std::max(m.step, 1e-3f);
+    Vec3 p = from, v = dir * m.launchSpeed;
+    for (float t = 0; t < maxSeconds; t += h) {
+        Vec3 next = stepFlight(p, v, dir, m, h);
+        if (std::optional<Vec3> at = hit(p, next)) return at;
+        p = next;
     }
     return std::nullopt;
 }

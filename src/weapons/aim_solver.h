@@ -3,6 +3,7 @@
 
 #include "platform/core/math.h"
 
+#include <functional>
 #include <optional>
 
 namespace destruct {
@@ -23,6 +24,14 @@ struct FlightModel {
 /// the line to it); empty when it falls or stops short within `maxSeconds`.
 std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, const FlightModel& m,
                                      float maxSeconds = 12);
+
+/// What a path segment from `a` to `b` first hits, if anything.
+using SegmentHit = std::function<std::optional<Vec3>(Vec3 a, Vec3 b)>;
+
+/// Where the path launched along `direction` from `from` first hits something `hit` reports; empty when it
+/// hits nothing within `maxSeconds`.
+std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
+                                float maxSeconds = 12);
 
 /// The launch direction whose path passes within `tolerance` of `target`, found by correcting the aim by
 /// the miss a few times; empty when the projectile cannot reach it (too slow or too far).

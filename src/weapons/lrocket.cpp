@@ -2,6 +2,7 @@
 #include "weapons/lrocket.h"
 
 #include "weapons/aim_solver.h"
+#include "weapons/landing_marker.h"
 
 #include "destruction/debrie_set.h"
 #include "platform/core/random.h"
@@ -102,10 +103,36 @@ void Lrocket::aimFlight(const Rigidbody& body) {
         m.launchSpeed = kThrowSpeed;
         break;
     case ChargeType::BeeLike:
-        return; // it weaves on purpose
+        // It weaves on purpose: no aim, and no landing to foretell.
+        if (LandingMarker* marker = LandingMarker::LM.get()) marker->hide();
+        return;
     }
-    if (std::optional<Vec3> dir = solveAim(transform().position(), *aimAt, m))
-        transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
+    Vec3 from = transform().position();
+    std::optional<Vec3> dir = solveAim(from, *aimAt, m);
+    if (dir) transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
+    LandingMarker* marker = LandingMarker::LM.get();
+    if (!marker) return;
+    if (dir) {
+        marker->hide();
+        return;
+    }
+    if (std::optional<Vec3> at = pathLanding(from, transform().forward(), m, pathHit(body)))
+        marker->showAt(*at);
+    else
+        marker->hide();
+}
+
+SegmentHit Lrocket::pathHit(const Rigidbody& self) {
+    PhysicsWorld& world = scene()->system<PhysicsWorld>();
+    return [&world, &self](Vec3 a, Vec3 b) -> std::optional<Vec3> {
+        Vec3 d = b - a;
+        float len = d.length();
+        if (len < 1e-6f) return std::nullopt;
+        // The projectile's own body sits at the muzzle; the flight passes through it.
+        for (const RaycastHit& h : world.raycastAll(a, d / len, len))
+            if (h.rigidbody != &self) return h.point;
+        return std::nullopt;
+    };
 }
 
 void Lrocket::throwBall() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
+#include "weapons/aim_solver.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,8 +54,11 @@ class Lrocket : public Component {
 
   private:
     void throwBall();
-    /// Turns toward `aimAt` along a path that reaches it; leaves the launcher's aim when none does.
+    /// Turns toward `aimAt` along a path that reaches it and hides the landing marker; when none does, keeps
+    /// the launcher's aim and puts the marker where that shot comes down.
     void aimFlight(const Rigidbody& body);
+    /// The first hit of a path segment in this scene's physics, the projectile's own body left out.
+    SegmentHit pathHit(const Rigidbody& self);
 };
 
 } // namespace destruct

@@ -6,6 +6,7 @@
 #include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "weapons/deadrocket.h"
+#include "weapons/landing_marker.h"
 #include "weapons/lrocket.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
@@ -50,6 +51,20 @@ void registerMenu() {
     t.methods["ExplosionVisual"] = bindMethod(&Weaponer::ExplosionVisual);
     t.methods["EquipWeapon"] = bindMethod(&Weaponer::EquipWeapon);
     t.methods["SuggestRecalc"] = bindMethod(&Weaponer::SuggestRecalc);
+}
+
+/// Read-only: where an out-of-reach shot comes down, whether the marker is up, and whether it is drawn now.
+void registerLandingMarker() {
+    Reflection::owner("LandingMarker", LandingMarker::kTypeName,
+                      [] { return static_cast<Component*>(LandingMarker::LM.get()); });
+    auto& p = Reflection::type(LandingMarker::kTypeName).properties;
+    auto marker = [](Component* c) { return static_cast<LandingMarker*>(c); };
+    p["position"] = [marker](Component* c) { return detail::toResult(marker(c)->position); };
+    p["shown"] = [marker](Component* c) { return detail::toResult(marker(c)->shown); };
+    p["drawn"] = [marker](Component* c) {
+        Entity* dot = marker(c)->dot.get();
+        return detail::toResult(dot && dot->activeInHierarchy());
+    };
 }
 
 void registerRockets() {
@@ -124,6 +139,7 @@ const bool kRegistered = [] {
     registerLauncher();
     registerMenu();
     registerRockets();
+    registerLandingMarker();
     Console::addCommand("aim", cmdAim);
     Console::addCommand("look", cmdLook);
     return true;

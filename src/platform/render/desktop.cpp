@@ -45,7 +45,8 @@ bool isPointerEvent(const SDL_Event& e) {
 
 struct Desktop::Overlays {
     Overlays(Window& w, SceneDirector& d, const std::string& assetsDir, const std::string& glyphs)
-        : imgui(w, glyphs), sprites(assetsDir), painter({imgui.regular(), imgui.bold()}), console(d) {
+        : imgui(w, glyphs), sprites(assetsDir), painter({imgui.regular(), imgui.bold(), imgui.display()}),
+          console(d) {
         painter.setSprites(&sprites);
     }
     ImGuiLayer imgui;

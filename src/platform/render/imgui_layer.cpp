@@ -18,7 +18,8 @@ namespace destruct {
 
 namespace {
 
-constexpr float kFontPixels = 40; // widget text is scaled from this size: sharp up to ~50 px
+constexpr float kFontPixels = 40;     // widget text is scaled from this size: sharp up to ~50 px
+constexpr float kDisplayPixels = 128; // large bold text (titles) is drawn from this face
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 // Kana and Chinese characters: DejaVu has none, so they come from this font, merged into each face.
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -58,6 +59,17 @@ ImFont* loadFont(const char* file, bool withCjk) {
     return font;
 }
 
+/// Bold at a title's size: scaled up from the 40 px faces a title's letters blur, and its few glyphs
+/// (capitals, digits, a little punctuation) cost little atlas room.
+ImFont* loadDisplayFont() {
+    std::string path = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+    if (!fileExists(path, "fonts-dejavu-core")) return nullptr;
+    static const ImWchar kRanges[] = {0x20, 0x5A, 0};
+    ImFontConfig cfg;
+    cfg.OversampleH = 1;
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), kDisplayPixels, &cfg, kRanges);
+}
+
 } // namespace
 
 ImGuiLayer::ImGuiLayer(Window& window, const std::string& glyphText) : window_(window) {
@@ -70,6 +82,7 @@ ImGuiLayer::ImGuiLayer(Window& window, const std::string& glyphText) : window_(w
     bool cjk = fileExists(kCjkFont, "fonts-wqy-microhei");
     regular_ = loadFont("DejaVuSans.ttf", cjk);
     bold_ = loadFont("DejaVuSans-Bold.ttf", cjk);
+    display_ = loadDisplayFont();
     if (!regular_) io.Fonts->AddFontDefault();
     // Built here rather than on the first frame, so the start-up log shows what the atlas costs.
     auto begin = std::chrono::steady_clock::now();

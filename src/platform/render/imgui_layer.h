@@ -36,11 +36,14 @@ class ImGuiLayer {
     /// Null when the font file is missing (ImGui's own font stands in).
     ImFont* regular() const { return regular_; }
     ImFont* bold() const { return bold_; }
+    /// Bold at a title's size, for the Latin letters and digits only; null when the font is missing.
+    ImFont* display() const { return display_; }
 
   private:
     Window& window_;
     ImFont* regular_ = nullptr;
     ImFont* bold_ = nullptr;
+    ImFont* display_ = nullptr;
 };
 
 } // namespace destruct

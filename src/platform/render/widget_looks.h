@@ -19,6 +19,7 @@ class OptionSelector;
 struct WidgetFonts {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;
+    ImFont* display = nullptr; ///< bold at a large size, Latin only: titles stay sharp at any window size
 };
 
 /// A widget's rectangle in draw-list pixels.

@@ -24,6 +24,16 @@ namespace destruct {
 
 namespace {
 
+/// Bold text drawn larger than this many pixels comes from the display face when it has every letter.
+constexpr float kDisplayFrom = 56;
+
+bool hasAllGlyphs(ImFont* font, const std::string& text) {
+    if (!font || text.empty()) return false;
+    for (unsigned char c : text)
+        if (c >= 0x80 || (c != '\n' && !font->FindGlyphNoFallback(ImWchar(c)))) return false;
+    return true;
+}
+
 bool topLevel(const Canvas& c) {
     for (Entity* p = c.entity().transform().parent(); p; p = p->transform().parent())
         if (p->get<Canvas>()) return false;
@@ -82,7 +92,10 @@ void WidgetPainter::drawWidget(Entity& e, ImDrawList& dl, const PixelRect& r, do
                 drawImage(dl, r, img->color);
         } else if (auto* t = dynamic_cast<Text*>(comp)) {
             ImFont* f = t->fontStyle == FontStyle::Bold && fonts_.bold ? fonts_.bold : fonts_.regular;
-            drawText(dl, f, float(t->fontSize) * scale, r, t->text, t->alignment, toImColor(t->color));
+            float px = float(t->fontSize) * scale;
+            if (t->fontStyle == FontStyle::Bold && px > kDisplayFrom && hasAllGlyphs(fonts_.display, t->text))
+                f = fonts_.display;
+            drawText(dl, f, px, r, t->text, t->alignment, toImColor(t->color));
         } else if (auto* tg = dynamic_cast<Toggle*>(comp)) {
             drawToggle(dl, r, *tg);
         } else if (auto* s = dynamic_cast<Slider*>(comp)) {

@@ -1,5 +1,6 @@
 // Physics figures: a 1,000-box wall knocked by a 200-body spray, through our layer and through raw Bullet.
 #include "bench_report.h"
+#include "raw_bullet_world.h"
 
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -94,31 +95,11 @@ struct OurWall {
 };
 
 /// The same scene straight on Bullet, with the settings our layer gives it (solver, margins, drag).
-struct RawWall {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
-    btCollisionObject ground;
+struct RawWall : RawBulletWorld {
     btBoxShape brick{btVector3(kBrick.x, kBrick.y, kBrick.z) * 0.5f};
     btSphereShape ball{kBallRadius};
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     RawWall() {
-        physics::useGroundContacts(dispatcher);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_numIterations = 6;
-        world.getSolverInfo().m_solverMode =
-            SOLVER_SIMD | SOLVER_USE_WARMSTARTING | SOLVER_USE_2_FRICTION_DIRECTIONS |
-            SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION |
-            SOLVER_RANDMIZE_ORDER;
-        ground.setCollisionShape(&groundShape);
-        ground.setFriction(0.6f);
-        ground.forceActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(&ground);
         brick.setMargin(std::min(0.04f, 0.2f * 0.25f));
         for (int i = 0; i < kColumns * kRows; ++i)
             add(&brick, 1, brickAt(i), {});
@@ -127,11 +108,6 @@ struct RawWall {
             ballAt(i, p, v);
             add(&ball, kBallMass, p, v);
         }
-    }
-    ~RawWall() {
-        for (auto& b : bodies)
-            world.removeRigidBody(b.get());
-        world.removeCollisionObject(&ground);
     }
     void add(btCollisionShape* shape, float mass, Vec3 p, Vec3 v) {
         btVector3 inertia;

@@ -1,5 +1,6 @@
 // Physics figures on welded stacks, partly asleep: our layer against raw Bullet on the same scene.
 #include "bench_report.h"
+#include "raw_bullet_world.h"
 
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -85,31 +86,11 @@ struct OurTowers {
     }
 };
 
-struct RawTowers {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
-    btCollisionObject ground;
+struct RawTowers : RawBulletWorld {
     btBoxShape cube{btVector3(0.5f, 0.5f, 0.5f)};
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btFixedConstraint>> welds;
 
     RawTowers() {
-        physics::useGroundContacts(dispatcher);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_numIterations = 6;
-        world.getSolverInfo().m_solverMode =
-            SOLVER_SIMD | SOLVER_USE_WARMSTARTING | SOLVER_USE_2_FRICTION_DIRECTIONS |
-            SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION |
-            SOLVER_RANDMIZE_ORDER;
-        ground.setCollisionShape(&groundShape);
-        ground.setFriction(0.6f);
-        ground.forceActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(&ground);
         cube.setMargin(0.04f);
         btVector3 inertia;
         cube.calculateLocalInertia(1, inertia);
@@ -136,9 +117,6 @@ struct RawTowers {
     ~RawTowers() {
         for (auto& c : welds)
             world.removeConstraint(c.get());
-        for (auto& b : bodies)
-            world.removeRigidBody(b.get());
-        world.removeCollisionObject(&ground);
     }
     void step(int n) {
         gDisableDeactivation = false;

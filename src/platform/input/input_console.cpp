@@ -5,6 +5,7 @@
 #include "platform/scene/console.h"
 #include "platform/scene/reflection.h"
 
+#include <optional>
 #include <string_view>
 
 namespace destruct {
@@ -13,23 +14,24 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
+/// "down", "move" or "up" as a pointer's action; empty for anything else.
+std::optional<TouchAction> touchAction(const std::string& word) {
+    if (word == "down") return TouchAction::Down;
+    if (word == "move") return TouchAction::Move;
+    if (word == "up") return TouchAction::Up;
+    return std::nullopt;
+}
+
 void cmdTouch(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() < 3 || a.size() > 4) return con.error("usage: touch down|move|up X Y [ID]");
-    TouchAction action;
-    if (a[0] == "down")
-        action = TouchAction::Down;
-    else if (a[0] == "move")
-        action = TouchAction::Move;
-    else if (a[0] == "up")
-        action = TouchAction::Up;
-    else
-        return con.error("touch: expected down, move or up, got \"" + a[0] + "\"");
+    std::optional<TouchAction> action = touchAction(a[0]);
+    if (!action) return con.error("touch: expected down, move or up, got \"" + a[0] + "\"");
     try {
         Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
         int id = a.size() == 4 ? detail::parseArg<int>(a[3]) : 0;
         Input& in = Input::of(con.scene());
         in.noteTouchScreen(); // a scripted finger stands for a touch screen
-        in.pushTouch(action, p, id);
+        in.pushTouch(*action, p, id);
     } catch (const ConsoleError& e) {
         con.error(std::string("touch: ") + e.what());
     }
@@ -47,21 +49,14 @@ void cmdAxis(Console& con, const std::vector<std::string>& a, const std::string&
 
 void cmdMouse(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() < 3 || a.size() > 4) return con.error("usage: mouse down|move|up X Y [left|right]");
-    TouchAction action;
-    if (a[0] == "down")
-        action = TouchAction::Down;
-    else if (a[0] == "move")
-        action = TouchAction::Move;
-    else if (a[0] == "up")
-        action = TouchAction::Up;
-    else
-        return con.error("mouse: expected down, move or up, got \"" + a[0] + "\"");
+    std::optional<TouchAction> action = touchAction(a[0]);
+    if (!action) return con.error("mouse: expected down, move or up, got \"" + a[0] + "\"");
     std::string button = a.size() == 4 ? a[3] : "left";
     if (button != "left" && button != "right")
         return con.error("mouse: expected left or right, got \"" + button + "\"");
     try {
         Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
-        Input::of(con.scene()).pushTouch(action, p, button == "left" ? kMouseLeftFinger : kMouseRightFinger);
+        Input::of(con.scene()).pushTouch(*action, p, button == "left" ? kMouseLeftFinger : kMouseRightFinger);
     } catch (const ConsoleError& e) {
         con.error(std::string("mouse: ") + e.what());
     }

@@ -2,7 +2,6 @@
 #include "platform/physics/physics_world.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
 

@@ -2,7 +2,6 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/physics/internal/bullet_convert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/scene/component_registry.h"

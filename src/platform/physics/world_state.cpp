@@ -2,7 +2,6 @@
 #include "platform/physics/internal/world_state.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/physics/collider.h"
 #include "platform/physics/ground_contacts.h"
 #include "platform/physics/internal/bullet_convert.h"

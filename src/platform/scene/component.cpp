@@ -2,7 +2,6 @@
 #include "platform/scene/component.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 

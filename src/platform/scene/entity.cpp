@@ -2,7 +2,6 @@
 #include "platform/scene/entity.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/scene/scene.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 #include "platform/scene/routine.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 

@@ -2,7 +2,6 @@
 #include "platform/scene/scene.h"
 
 #include "platform/core/assert.h"
-
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"

@@ -5,10 +5,12 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
+#include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/entity.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/input_field.h"
 
 #include <cmath>
 #include <functional>
@@ -129,6 +131,25 @@ const BreachCase kBreaches[] = {
          Vec3 v = rb->velocity();
          EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
          EXPECT_TRUE(std::isfinite(rb->transform().position().x));
+     }},
+    {"a joint connected to a body of another scene",
+     [](Contracts&, Scene& scene, Scene& other) {
+         Entity* held = makeBox(scene, {20, 5, 0});
+         auto* joint = held->add<FixedJoint>();
+         joint->connectedBody = makeBox(other, {0, 7, 0})->get<Rigidbody>();
+         scene.runFrame(0.02);
+         EXPECT_FALSE(joint->isConnected());
+         EXPECT_LT(held->transform().position().y, 5) << "the body falls free";
+     }},
+    {"ending an edit that never began",
+     [](Contracts&, Scene& scene, Scene&) {
+         auto* field = scene.createEntity("field")->add<InputField>();
+         int ends = 0;
+         field->onEndEdit.addListener([&](const std::string&) { ++ends; });
+         field->endEdit();
+         EXPECT_EQ(ends, 0);
+         EXPECT_TRUE(field->typeText("named"));
+         EXPECT_EQ(ends, 1) << "a typed edit still ends once";
      }},
     {"a preference store used off its thread",
      [](Contracts&, Scene&, Scene&) {

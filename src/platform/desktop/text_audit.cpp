@@ -1,5 +1,5 @@
 // TextAudit: the active record and its JSON file.
-#include "platform/render/text_audit.h"
+#include "platform/desktop/text_audit.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // SDL events to touches (mouse and screen), the wheel, named keys, WASD and arrow axes and the back key.
-#include "platform/render/desktop_input.h"
+#include "platform/desktop/desktop_input.h"
 
 #include "platform/input/input.h"
 

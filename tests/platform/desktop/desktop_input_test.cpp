@@ -1,5 +1,5 @@
 // Desktop events become touches, axes and the back key, in screen pixels from the bottom left.
-#include "platform/render/desktop_input.h"
+#include "platform/desktop/desktop_input.h"
 
 #include "platform/input/input.h"
 #include "support/scene_test_context.h"

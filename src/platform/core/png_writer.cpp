@@ -1,5 +1,5 @@
 // PNG chunks, row filters and a small deflate encoder with fixed Huffman codes.
-#include "platform/render/png_writer.h"
+#include "platform/core/png_writer.h"
 
 #include <array>
 #include <cstdlib>

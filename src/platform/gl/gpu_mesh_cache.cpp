@@ -1,5 +1,5 @@
 // Uploading meshes as indexed vertex arrays, with their normals or flagged to be shaded flat.
-#include "platform/render/gl/gpu_mesh_cache.h"
+#include "platform/gl/internal/gpu_mesh_cache.h"
 
 #include "platform/render/frame_packet.h"
 

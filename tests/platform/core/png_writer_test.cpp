@@ -1,7 +1,7 @@
 // PNG output: images survive a decode exactly, repetitive images compress, bad sizes are refused.
-#include "platform/render/png_writer.h"
+#include "platform/core/png_writer.h"
 
-#include "png_decoder.h"
+#include "support/png_decoder.h"
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,12 @@
-// GlRenderer: the forward renderer's passes (shadow cascades, sky, opaque, glass, post) over GL objects.
+// GlRenderer: the GL back end's passes (shadow cascades, sky, opaque, glass, post) over GL objects.
 #pragma once
 
-#include "platform/render/frame_builder.h"
-#include "platform/render/gl/frame_targets.h"
-#include "platform/render/gl/gl_shader.h"
-#include "platform/render/gl/gpu_mesh_cache.h"
-#include "platform/render/gl/shadow_map.h"
-#include "platform/render/gl/texture_cache.h"
-#include "platform/render/renderer.h"
-#include "platform/render/shadow_cascades.h"
+#include "platform/gl/internal/frame_targets.h"
+#include "platform/gl/internal/gl_shader.h"
+#include "platform/gl/internal/gpu_mesh_cache.h"
+#include "platform/gl/internal/shadow_map.h"
+#include "platform/gl/internal/texture_cache.h"
+#include "platform/render/render_backend.h"
 
 #include <array>
 #include <memory>
@@ -16,13 +14,14 @@
 namespace destruct::gl {
 
 /// Owns every GL object of the renderer; lives and dies with the GL context current.
-class GlRenderer {
+class GlRenderer : public RenderBackend {
   public:
     GlRenderer();
-    ~GlRenderer();
+    ~GlRenderer() override;
     bool load(const std::string& shaderDir, std::string& error);
-    void render(Scene& scene, int width, int height);
-    const Renderer::Stats& stats() const { return stats_; }
+    void draw(const FramePacket& packet, int width, int height) override;
+    std::vector<uint8_t> readPixels(int width, int height) const override;
+    const RenderStats& stats() const override { return stats_; }
 
   private:
     struct Range {
@@ -46,13 +45,11 @@ class GlRenderer {
     TextureCache textures_;
     ShadowMap shadowMap_;
     FrameTargets targets_;
-    FramePacket packet_;
-    ShadowCascades cascades_;
+    const FramePacket* packet_ = nullptr; ///< the packet being drawn, during `draw`
     std::vector<Range> opaqueRanges_, glassRanges_;
     std::array<std::vector<Range>, kMaxShadowCascades> shadowRanges_;
     std::vector<InstanceData> staging_;
-    Renderer::Stats stats_;
-    int shadowKind_ = 0;
+    RenderStats stats_;
     int frame_ = 0;
 };
 

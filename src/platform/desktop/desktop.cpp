@@ -1,13 +1,14 @@
 // The desktop front end: event pump, drawing order, presenting and frame pacing.
-#include "platform/render/desktop.h"
+#include "platform/desktop/desktop.h"
 
+#include "platform/desktop/console_overlay.h"
+#include "platform/desktop/desktop_input.h"
+#include "platform/desktop/internal/imgui_layer.h"
+#include "platform/desktop/internal/sprite_cache.h"
+#include "platform/desktop/widget_painter.h"
+#include "platform/gl/gl_backend.h"
 #include "platform/input/input.h"
-#include "platform/render/console_overlay.h"
-#include "platform/render/desktop_input.h"
-#include "platform/render/imgui_layer.h"
 #include "platform/render/quality_settings.h"
-#include "platform/render/sprite_cache.h"
-#include "platform/render/widget_painter.h"
 #include "platform/scene/director.h"
 #include "platform/ui/screen.h"
 
@@ -72,8 +73,9 @@ std::unique_ptr<Desktop> Desktop::open(SceneDirector& director, const DesktopOpt
     auto d = std::unique_ptr<Desktop>(new Desktop(director, options));
     d->window_ = Window::open(options.window, error);
     if (!d->window_) return nullptr;
-    d->renderer_ = Renderer::create(options.assetsDir + "/shaders", error);
-    if (!d->renderer_) return nullptr;
+    auto backend = gl::makeGlBackend(options.assetsDir + "/shaders", error);
+    if (!backend) return nullptr;
+    d->renderer_ = std::make_unique<Renderer>(std::move(backend));
     d->overlays_ = std::make_unique<Overlays>(*d->window_, director, options.assetsDir, options.glyphText);
     QualitySettings::setDisplayRefreshRate(d->window_->refreshRate());
     Screen::setSize(d->window_->pixelWidth(), d->window_->pixelHeight());

@@ -1,8 +1,8 @@
 // ImGui set-up on SDL2 and OpenGL 3, fonts, and per-frame coordinates in pixels.
-#include "platform/render/imgui_layer.h"
+#include "platform/desktop/internal/imgui_layer.h"
 
 #include "platform/core/log.h"
-#include "platform/render/window.h"
+#include "platform/desktop/window.h"
 
 #include <SDL.h>
 #include <algorithm>

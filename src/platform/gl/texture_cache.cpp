@@ -1,5 +1,5 @@
 // Procedural textures uploaded with mipmaps at the quality's resolution, a time slice at a time.
-#include "platform/render/gl/texture_cache.h"
+#include "platform/gl/internal/texture_cache.h"
 
 #include "platform/core/log.h"
 #include "platform/render/procedural_texture.h"

@@ -1,8 +1,8 @@
-// Desktop: the windowed front end — window, renderer, widgets, console overlay and desktop input.
+// Desktop: the windowed game — window, renderer on the GL back end, widgets, console overlay and input.
 #pragma once
 
+#include "platform/desktop/window.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,7 @@ class Desktop {
     std::vector<uint8_t> readPixels(int& width, int& height) const;
     /// Shows the frame, then waits as the quality's vsync and the target frame rate ask.
     void present();
-    const Renderer::Stats& stats() const { return renderer_->lastStats(); }
+    const RenderStats& stats() const { return renderer_->lastStats(); }
 
   private:
     struct Overlays;

@@ -1,5 +1,5 @@
 // Compiling and linking shader programs from files.
-#include "platform/render/gl/gl_shader.h"
+#include "platform/gl/internal/gl_shader.h"
 
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>

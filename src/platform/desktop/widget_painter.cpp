@@ -1,8 +1,8 @@
 // Walking the canvases in draw order, and the widget-owned share of mouse, touch and key input.
-#include "platform/render/widget_painter.h"
+#include "platform/desktop/widget_painter.h"
 
-#include "platform/render/sprite_cache.h"
-#include "platform/render/text_audit.h"
+#include "platform/desktop/internal/sprite_cache.h"
+#include "platform/desktop/text_audit.h"
 
 #include "platform/input/clipboard.h"
 #include "platform/scene/entity.h"

@@ -1,7 +1,7 @@
 // Widget looks: text layout, toggles, sliders, drop-downs, input fields and option selectors.
-#include "platform/render/widget_looks.h"
+#include "platform/desktop/internal/widget_looks.h"
 
-#include "platform/render/text_audit.h"
+#include "platform/desktop/text_audit.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/option_selector.h"

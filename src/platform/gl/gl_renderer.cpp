@@ -1,10 +1,8 @@
 // The forward renderer's passes: instance upload, shadow cascades, sky, opaque, glass, post effects.
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/internal/gl_renderer.h"
 
+#include "platform/gl/gl_backend.h"
 #include "platform/render/frustum.h"
-#include "platform/render/quality_settings.h"
-#include "platform/render/render_world.h"
-#include "platform/scene/scene.h"
 
 #include <algorithm>
 
@@ -50,35 +48,28 @@ bool GlRenderer::load(const std::string& dir, std::string& error) {
            particle_.load(dir, "particle.vert", "particle.frag", error);
 }
 
-void GlRenderer::render(Scene& scene, int width, int height) {
+void GlRenderer::draw(const FramePacket& packet, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    buildFrame(scene, float(width) / float(height), physicsPoseSource(scene), packet_);
-    const QualityLevel& q = QualitySettings::current();
+    packet_ = &packet;
     stats_ = {};
-    textures_.beginFrame(q.masterTextureLimit, q.asyncUploadTimeSlice);
+    textures_.beginFrame(packet.textureHalvings, packet.textureUploadMs);
     if (++frame_ % 120 == 0) meshes_->sweep();
 
-    shadowKind_ = packet_.haveSun && packet_.sunShadows ? int(q.shadows) : 0;
-    cascades_ = {};
-    int shadowSize = QualitySettings::shadowMapSize(q.shadowResolution);
-    if (shadowKind_ > 0)
-        cascades_ =
-            fitShadowCascades(packet_, q.shadowCascades, q.shadowDistance, q.shadowProjection, shadowSize);
     uploadInstances();
-    if (shadowKind_ > 0) {
-        shadowMap_.ensure(shadowSize, kMaxShadowCascades);
+    if (packet.shadowKind > 0) {
+        shadowMap_.ensure(packet.shadowMapSize, kMaxShadowCascades);
         drawShadows();
     }
 
-    targets_.ensure(width, height, q.antiAliasing);
+    targets_.ensure(width, height, packet.antiAliasing);
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneFramebuffer());
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawSky();
-    drawBatches(packet_.opaque, opaqueRanges_, false);
-    drawBatches(packet_.transparent, glassRanges_, true);
+    drawBatches(packet.opaque, opaqueRanges_, false);
+    drawBatches(packet.transparent, glassRanges_, true);
     drawParticles();
     targets_.resolve();
     drawPost(width, height);
@@ -88,9 +79,22 @@ void GlRenderer::render(Scene& scene, int width, int height) {
             stats_.instances += r.count;
             stats_.batches += r.count > 0 ? 1 : 0;
         }
-    stats_.shadowCascades = shadowKind_ > 0 ? cascades_.count : 0;
-    if (auto* world = scene.findSystem<RenderWorld>())
-        world->lastFrame = {stats_.drawCalls, stats_.instances, shadowKind_ > 0 ? cascades_.count : 0};
+    stats_.shadowCascades = packet.shadowKind > 0 ? packet.shadows.count : 0;
+    packet_ = nullptr;
+}
+
+std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom-up; images are stored top-down.
+    std::vector<uint8_t> out(rows.size());
+    size_t stride = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &out[size_t(y) * stride]);
+    return out;
 }
 
 void GlRenderer::appendVisible(const std::vector<DrawBatch>& batches, const glm::mat4& viewProjection,
@@ -116,11 +120,11 @@ void GlRenderer::uploadInstances() {
     // Each pass gets its own culled copy of the instances it draws: shadow cascades near the camera see
     // few objects, and the view skips what is behind it.
     staging_.clear();
-    glm::mat4 viewProjection = packet_.projection * packet_.view;
-    appendVisible(packet_.opaque, viewProjection, false, opaqueRanges_);
-    appendVisible(packet_.transparent, viewProjection, false, glassRanges_);
-    for (int c = 0; c < cascades_.count; ++c)
-        appendVisible(packet_.opaque, cascades_.lightViewProjection[size_t(c)], true,
+    glm::mat4 viewProjection = packet_->projection * packet_->view;
+    appendVisible(packet_->opaque, viewProjection, false, opaqueRanges_);
+    appendVisible(packet_->transparent, viewProjection, false, glassRanges_);
+    for (int c = 0; c < packet_->shadows.count; ++c)
+        appendVisible(packet_->opaque, packet_->shadows.lightViewProjection[size_t(c)], true,
                       shadowRanges_[size_t(c)]);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // Orphan last frame's storage so the driver need not wait for draws still reading it.
@@ -146,11 +150,11 @@ void GlRenderer::drawShadows() {
     glDisable(GL_CULL_FACE); // open meshes (planes, terrain) still cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (int c = 0; c < cascades_.count; ++c) {
+    for (int c = 0; c < packet_->shadows.count; ++c) {
         shadowMap_.beginLayer(c);
-        shadow_.set("uLightViewProj", cascades_.lightViewProjection[size_t(c)]);
-        for (size_t i = 0; i < packet_.opaque.size(); ++i)
-            drawInstanced(packet_.opaque[i], shadowRanges_[size_t(c)][i]);
+        shadow_.set("uLightViewProj", packet_->shadows.lightViewProjection[size_t(c)]);
+        for (size_t i = 0; i < packet_->opaque.size(); ++i)
+            drawInstanced(packet_->opaque[i], shadowRanges_[size_t(c)][i]);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -161,46 +165,46 @@ void GlRenderer::drawSky() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.use();
-    sky_.set("uInverseViewProjection", glm::inverse(packet_.projection * packet_.view));
-    sky_.set("uSkyZenith", packet_.skyZenith);
-    sky_.set("uSkyHorizon", packet_.skyHorizon);
-    sky_.set("uSunDir", packet_.sunDirection);
-    sky_.set("uSunColor", packet_.sunColor);
-    sky_.set("uHaveSun", packet_.haveSun ? 1 : 0);
+    sky_.set("uInverseViewProjection", glm::inverse(packet_->projection * packet_->view));
+    sky_.set("uSkyZenith", packet_->skyZenith);
+    sky_.set("uSkyHorizon", packet_->skyHorizon);
+    sky_.set("uSunDir", packet_->sunDirection);
+    sky_.set("uSunColor", packet_->sunColor);
+    sky_.set("uHaveSun", packet_->haveSun ? 1 : 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlRenderer::setLighting(GlShader& s) {
-    s.set("uViewProjection", packet_.projection * packet_.view);
-    s.set("uView", packet_.view);
-    s.set("uCameraPos", packet_.cameraPosition);
+    s.set("uViewProjection", packet_->projection * packet_->view);
+    s.set("uView", packet_->view);
+    s.set("uCameraPos", packet_->cameraPosition);
     // With no sun in the scene a soft light from high above keeps things readable.
-    s.set("uSunDir", packet_.haveSun ? packet_.sunDirection : glm::normalize(glm::vec3(0.3f, -1, 0.4f)));
-    s.set("uSunColor", packet_.haveSun ? packet_.sunColor : glm::vec3(0.6f));
-    s.set("uSkyZenith", packet_.skyZenith);
-    s.set("uSkyHorizon", packet_.skyHorizon);
-    s.set("uAmbient", packet_.ambientIntensity);
-    s.set("uFog", packet_.fog ? 1 : 0);
-    s.set("uFogColor", packet_.fogColor);
-    s.set("uFogDensity", packet_.fogDensity);
-    s.set("uShadowKind", shadowKind_);
-    s.set("uCascadeCount", cascades_.count);
+    s.set("uSunDir", packet_->haveSun ? packet_->sunDirection : glm::normalize(glm::vec3(0.3f, -1, 0.4f)));
+    s.set("uSunColor", packet_->haveSun ? packet_->sunColor : glm::vec3(0.6f));
+    s.set("uSkyZenith", packet_->skyZenith);
+    s.set("uSkyHorizon", packet_->skyHorizon);
+    s.set("uAmbient", packet_->ambientIntensity);
+    s.set("uFog", packet_->fog ? 1 : 0);
+    s.set("uFogColor", packet_->fogColor);
+    s.set("uFogDensity", packet_->fogDensity);
+    s.set("uShadowKind", packet_->shadowKind);
+    s.set("uCascadeCount", packet_->shadows.count);
     s.set("uShadowTexel", 1.0f / float(std::max(shadowMap_.size(), 1)));
-    s.setArray("uLightViewProj", cascades_.lightViewProjection.data(), kMaxShadowCascades);
-    s.setArray("uCascadeFar", cascades_.splitFar.data(), kMaxShadowCascades);
-    s.setArray("uCascadeTexelWorld", cascades_.texelWorld.data(), kMaxShadowCascades);
+    s.setArray("uLightViewProj", packet_->shadows.lightViewProjection.data(), kMaxShadowCascades);
+    s.setArray("uCascadeFar", packet_->shadows.splitFar.data(), kMaxShadowCascades);
+    s.setArray("uCascadeTexelWorld", packet_->shadows.texelWorld.data(), kMaxShadowCascades);
     s.set("uTexture", int(kUnitAlbedo));
     s.set("uShadowMap", int(kUnitShadow));
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_.texture());
-    int n = int(packet_.pointLights.size());
+    int n = int(packet_->pointLights.size());
     glm::vec3 pos[8], col[8];
     float range[8];
     for (int i = 0; i < n; ++i) {
-        pos[i] = packet_.pointLights[size_t(i)].position;
-        col[i] = packet_.pointLights[size_t(i)].color;
-        range[i] = packet_.pointLights[size_t(i)].range;
+        pos[i] = packet_->pointLights[size_t(i)].position;
+        col[i] = packet_->pointLights[size_t(i)].color;
+        range[i] = packet_->pointLights[size_t(i)].range;
     }
     s.set("uPointCount", n);
     if (n > 0) {
@@ -246,25 +250,25 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::v
 }
 
 void GlRenderer::drawParticles() {
-    if (packet_.particles.empty()) return;
+    if (packet_->particles.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packet_.particles.size() * sizeof(ParticleInstance)),
-                 packet_.particles.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packet_->particles.size() * sizeof(ParticleInstance)),
+                 packet_->particles.data(), GL_STREAM_DRAW);
     particle_.use();
-    particle_.set("uViewProjection", packet_.projection * packet_.view);
-    particle_.set("uCameraRight", glm::vec3(packet_.cameraWorld[0]));
-    particle_.set("uCameraUp", glm::vec3(packet_.cameraWorld[1]));
-    particle_.set("uCameraPos", packet_.cameraPosition);
-    particle_.set("uFog", packet_.fog ? 1 : 0);
-    particle_.set("uFogColor", packet_.fogColor);
-    particle_.set("uFogDensity", packet_.fogDensity);
+    particle_.set("uViewProjection", packet_->projection * packet_->view);
+    particle_.set("uCameraRight", glm::vec3(packet_->cameraWorld[0]));
+    particle_.set("uCameraUp", glm::vec3(packet_->cameraWorld[1]));
+    particle_.set("uCameraPos", packet_->cameraPosition);
+    particle_.set("uFog", packet_->fog ? 1 : 0);
+    particle_.set("uFogColor", packet_->fogColor);
+    particle_.set("uFogDensity", packet_->fogDensity);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(particleVao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(packet_.particles.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(packet_->particles.size()));
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -275,7 +279,7 @@ void GlRenderer::drawPost(int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
-    if (packet_.blur > 0) {
+    if (packet_->blur > 0) {
         blur_.use();
         blur_.set("uSource", int(kUnitColor));
         glViewport(0, 0, std::max(1, width / 2), std::max(1, height / 2));
@@ -295,11 +299,11 @@ void GlRenderer::drawPost(int width, int height) {
     composite_.set("uColor", int(kUnitColor));
     composite_.set("uBlurred", int(kUnitBlurred));
     composite_.set("uDepth", int(kUnitDepth));
-    composite_.set("uBlur", packet_.blur);
-    composite_.set("uVignette", packet_.vignette);
-    composite_.set("uOcclusion", packet_.ambientOcclusion);
-    composite_.set("uNear", packet_.nearClip);
-    composite_.set("uFar", packet_.farClip);
+    composite_.set("uBlur", packet_->blur);
+    composite_.set("uVignette", packet_->vignette);
+    composite_.set("uOcclusion", packet_->ambientOcclusion);
+    composite_.set("uNear", packet_->nearClip);
+    composite_.set("uFar", packet_->farClip);
     composite_.set("uTexel", glm::vec2(1.0f / float(width), 1.0f / float(height)));
     glActiveTexture(GL_TEXTURE0 + kUnitColor);
     glBindTexture(GL_TEXTURE_2D, targets_.colorTexture());
@@ -309,6 +313,16 @@ void GlRenderer::drawPost(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, targets_.depthTexture());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glActiveTexture(GL_TEXTURE0);
+}
+
+} // namespace destruct::gl
+
+namespace destruct::gl {
+
+std::unique_ptr<RenderBackend> makeGlBackend(const std::string& shaderDir, std::string& error) {
+    auto gl = std::make_unique<GlRenderer>();
+    if (!gl->load(shaderDir, error)) return nullptr;
+    return gl;
 }
 
 } // namespace destruct::gl

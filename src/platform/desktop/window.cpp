@@ -1,5 +1,5 @@
 // The SDL window and its GL context.
-#include "platform/render/window.h"
+#include "platform/desktop/window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

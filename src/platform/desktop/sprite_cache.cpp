@@ -1,5 +1,5 @@
 // SpriteCache: the GL textures of the widget sprites, read from PNG files under the assets directory.
-#include "platform/render/sprite_cache.h"
+#include "platform/desktop/internal/sprite_cache.h"
 
 #include "platform/core/log.h"
 

@@ -1,5 +1,5 @@
 // The cascade depth array and drawing into its layers.
-#include "platform/render/gl/shadow_map.h"
+#include "platform/gl/internal/shadow_map.h"
 
 namespace destruct::gl {
 

@@ -1,5 +1,5 @@
 // The console window: a scrolling log of replies and one prompt line.
-#include "platform/render/console_overlay.h"
+#include "platform/desktop/console_overlay.h"
 
 #include <imgui.h>
 

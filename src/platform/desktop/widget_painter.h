@@ -2,7 +2,7 @@
 // themselves (taps on an open drop-down list, typing into a focused input field).
 #pragma once
 
-#include "platform/render/widget_looks.h"
+#include "platform/desktop/internal/widget_looks.h"
 #include "platform/scene/object.h"
 
 #include <vector>

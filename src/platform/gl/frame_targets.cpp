@@ -1,5 +1,5 @@
 // Offscreen colour and depth buffers, multisampled ones and their resolve, and the blur targets.
-#include "platform/render/gl/frame_targets.h"
+#include "platform/gl/internal/frame_targets.h"
 
 #include <algorithm>
 

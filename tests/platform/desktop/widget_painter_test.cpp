@@ -1,5 +1,5 @@
 // Widgets on screen: hidden ones are not drawn, open drop-down lists and focused fields take their input.
-#include "platform/render/widget_painter.h"
+#include "platform/desktop/widget_painter.h"
 
 #include "platform/scene/entity.h"
 #include "platform/ui/canvas.h"

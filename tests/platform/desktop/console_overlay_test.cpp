@@ -1,5 +1,5 @@
 // The in-game console runs script commands against the running scene and keeps their replies.
-#include "platform/render/console_overlay.h"
+#include "platform/desktop/console_overlay.h"
 
 #include "platform/core/log.h"
 #include "platform/scene/director.h"

@@ -1,9 +1,9 @@
 // The scene's audio system: source time, listener gains and the hand-over to the device.
 #include "platform/audio/audio_mixer.h"
 
-#include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/internal/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/scene/entity.h"
 

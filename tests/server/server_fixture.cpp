@@ -141,7 +141,7 @@ Postgres::~Postgres() {
     run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop"));
 }
 
-TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded) {
+TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads) {
     dir_ = makeTempDir();
     server::ServerConfig config;
     certificate(config.certFile, config.keyFile);
@@ -155,7 +155,7 @@ TestServer::TestServer(const std::string& backend, server::LoginLimits limits, b
     }
     config.storeUrl = storeUrl_;
     config.limits = limits;
-    config.threads = 8;
+    if (threads > 0) config.threads = threads;
     if (seeded) config.seedFile = sourcePath("/assets/workshop/seed.json");
     server_ = server::WorkshopServer::start(config, &error_);
 }

@@ -34,12 +34,15 @@ struct Reply {
 
 class TestServer {
   public:
-    // backend "sqlite" or "postgresql"; on failure server() is null and error() says why.
-    explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false);
+    // backend "sqlite" or "postgresql"; on failure server() is null and error() says why. threads 0:
+    // the server's own default.
+    explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false,
+                        int threads = 8);
 
     server::WorkshopServer* server() { return server_.get(); }
     const std::string& error() const { return error_; }
     const std::string& storeUrl() const { return storeUrl_; }
+    const std::string& certFile() const { return cert_; }
     int port() const { return server_->port(); }
 
     // Posts a URL-encoded form (fields encoded and joined in order) to "/databaser/" + script.

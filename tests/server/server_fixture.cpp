@@ -90,42 +90,44 @@ std::string mapText(int records, int seed, const std::string& tail) {
 Postgres* Postgres::shared(std::string* why) {
     static std::unique_ptr<Postgres> cluster;
     static std::string failure;
-    if (cluster || !failure.empty()) {
-        if (!cluster && why) *why = failure;
-        return cluster.get();
-    }
-    std::string bin = "/usr/lib/postgresql/15/bin";
-    if (!std::filesystem::exists(bin + "/initdb") || !std::filesystem::exists(bin + "/pg_ctl")) {
-        failure = "PostgreSQL 15 is not installed (" + bin + "/initdb); ./dev deps installs it";
-        if (why) *why = failure;
+    if (!cluster && failure.empty()) cluster = own(&failure);
+    if (!cluster && why) *why = failure;
+    return cluster.get();
+}
+
+std::unique_ptr<Postgres> Postgres::own(std::string* why) {
+    auto fail = [why](const std::string& reason) -> std::unique_ptr<Postgres> {
+        if (why) *why = reason;
         return nullptr;
-    }
-    auto pg = std::make_unique<Postgres>();
+    };
+    std::string bin = "/usr/lib/postgresql/15/bin";
+    if (!std::filesystem::exists(bin + "/initdb") || !std::filesystem::exists(bin + "/pg_ctl"))
+        return fail("PostgreSQL 15 is not installed (" + bin + "/initdb); ./dev deps installs it");
+    auto pg = std::unique_ptr<Postgres>(new Postgres);
     pg->bin_ = bin;
     pg->dir_ = makeTempDir();
     pg->port_ = freePort();
     if (geteuid() == 0) {
         passwd* nobody = getpwnam("nobody");
-        if (!nobody || chown(pg->dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
-            failure = "running as root, and cannot hand " + pg->dir_ + " to the user nobody";
-            if (why) *why = failure;
-            return nullptr;
-        }
+        if (!nobody || chown(pg->dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return fail("running as root, and cannot hand " + pg->dir_ + " to the user nobody");
     }
     std::string data = pg->dir_ + "/data";
-    std::string opts = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + pg->dir_ + " -p " +
-                       std::to_string(pg->port_) + " -c fsync=off -c max_connections=200";
-    bool ok =
-        run(asClusterUser(bin + "/initdb -D " + data + " -U workshop --auth=trust -E UTF8 --no-sync")) == 0 &&
-        run(asClusterUser(bin + "/pg_ctl -D " + data + " -l " + pg->dir_ + "/log -w -t 60 -o '" + opts +
-                          "' start")) == 0;
-    if (!ok) {
-        failure = "could not start PostgreSQL in " + pg->dir_;
-        if (why) *why = failure;
-        return nullptr;
-    }
-    cluster = std::move(pg);
-    return cluster.get();
+    if (run(asClusterUser(bin + "/initdb -D " + data + " -U workshop --auth=trust -E UTF8 --no-sync")) != 0 ||
+        !pg->start())
+        return fail("could not start PostgreSQL in " + pg->dir_);
+    return pg;
+}
+
+bool Postgres::start() {
+    std::string opts = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + dir_ + " -p " +
+                       std::to_string(port_) + " -c fsync=off -c max_connections=200";
+    return run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/log -w -t 60 -o '" + opts +
+                             "' start")) == 0;
+}
+
+bool Postgres::stop() {
+    return run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m fast -w stop")) == 0;
 }
 
 std::string Postgres::freshDatabase() {
@@ -146,7 +148,9 @@ TestServer::TestServer(const std::string& backend, server::LoginLimits limits, b
     server::ServerConfig config;
     certificate(config.certFile, config.keyFile);
     cert_ = config.certFile;
-    if (backend == "postgresql") {
+    if (backend.rfind("postgresql://", 0) == 0) {
+        storeUrl_ = backend;
+    } else if (backend == "postgresql") {
         Postgres* pg = Postgres::shared(&error_);
         if (!pg) return;
         storeUrl_ = pg->freshDatabase();

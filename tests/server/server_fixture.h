@@ -17,11 +17,18 @@ class Postgres {
   public:
     // The running cluster, or nullptr (with why set) when its programs are not installed.
     static Postgres* shared(std::string* why);
+    // A cluster of the caller's own, for a test that stops and starts it; nullptr (with why set) when
+    // it cannot be started.
+    static std::unique_ptr<Postgres> own(std::string* why);
     // A fresh, empty database's URL.
     std::string freshDatabase();
+    // Stops it as an operator would (fast shutdown: clients are cut off), and starts it again.
+    bool stop();
+    bool start();
     ~Postgres();
 
   private:
+    Postgres() = default;
     std::string dir_, bin_;
     int port_ = 0;
     int databases_ = 0;
@@ -34,8 +41,8 @@ struct Reply {
 
 class TestServer {
   public:
-    // backend "sqlite" or "postgresql"; on failure server() is null and error() says why. threads 0:
-    // the server's own default.
+    // backend "sqlite", "postgresql" (a fresh database in the shared cluster) or a PostgreSQL URL; on failure
+    // server() is null and error() says why. threads 0: the server's own default.
     explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false,
                         int threads = 8);
 

@@ -12,15 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace destruct::test {
 namespace {
@@ -37,45 +33,6 @@ struct Ledger {
     std::vector<std::string> registered;
     std::map<std::pair<std::string, int>, Slot> slots;
     std::atomic<int> done{0};
-};
-
-// The server program on a free port; the port is read from its "serving" line.
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-
-    ServerProcess(const std::string& dir, const std::string& store) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            int log = open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(out[0]);
-            const std::string bin = destructBinary() + "-server";
-            execl(bin.c_str(), bin.c_str(), "--address", "127.0.0.1", "--port", "0", "--self-signed",
-                  dir.c_str(), "--store", store.c_str(), "--no-seed", "--threads", "16", "--hash-threads",
-                  "2", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* f = fdopen(out[0], "r");
-        char line[512];
-        if (f && std::fgets(line, sizeof line, f)) {
-            std::string l(line);
-            if (auto at = l.rfind(':'); at != std::string::npos) port = std::atoi(l.c_str() + at + 1);
-        }
-        if (f) std::fclose(f);
-    }
-    void killNow() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-    ~ServerProcess() { killNow(); }
 };
 
 // One player: registers, then uploads to its five slots in turn until the server is gone.
@@ -162,18 +119,18 @@ TEST_P(ServerCrashSafety, KilledAtRandomMomentsTheStoreHoldsEveryAnsweredWrite) 
     // One store for every round: each server starts on what the last kill left.
     for (int run = 0; run < killCount(); ++run) {
         SCOPED_TRACE("kill " + std::to_string(run) + " in " + dir);
-        ServerProcess server(dir, url);
-        ASSERT_GT(server.port, 0) << "the server did not start; see " << dir << "/server.log";
+        ServerProgram server(dir, url);
+        ASSERT_GT(server.port(), 0) << "the server did not start; see " << dir << "/server.log";
         Ledger ledger;
         std::vector<std::thread> players;
         for (int i = 0; i < kPlayers; ++i)
-            players.emplace_back(play, "Kill" + std::to_string(run) + "p" + std::to_string(i), server.port,
-                                 dir + "/workshop-cert.pem", std::ref(ledger));
+            players.emplace_back(play, "Kill" + std::to_string(run) + "p" + std::to_string(i), server.port(),
+                                 server.caFile(), std::ref(ledger));
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (ledger.done.load() == 0 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(afterFirstDone(rng)));
-        server.killNow();
+        server.kill();
         for (auto& p : players)
             p.join();
         ASSERT_GT(ledger.done.load(), 0) << "nothing was answered before the kill: the test proves nothing";

@@ -8,11 +8,15 @@
 #include <httplib.h>
 #include <pqxx/pqxx>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace destruct::test {
@@ -70,6 +74,49 @@ std::string encode(const std::string& s) {
 }
 
 } // namespace
+
+ServerProgram::ServerProgram(const std::string& dir, const std::string& storeUrl, long fileLimit)
+    : dir_(dir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        int log = open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) dup2(log, STDERR_FILENO);
+        close(out[0]);
+        if (fileLimit > 0) {
+            // A write past the limit then fails with an error, as one on a full disk does.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const std::string bin = destructBinary() + "-server";
+        execl(bin.c_str(), bin.c_str(), "--address", "127.0.0.1", "--port", "0", "--self-signed", dir.c_str(),
+              "--store", storeUrl.c_str(), "--no-seed", "--threads", "16", "--hash-threads", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[512];
+    if (f && std::fgets(line, sizeof line, f)) {
+        std::string l(line);
+        if (auto at = l.rfind(':'); at != std::string::npos) port_ = std::atoi(l.c_str() + at + 1);
+    }
+    if (f) std::fclose(f);
+}
+
+bool ServerProgram::alive() {
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+void ServerProgram::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
 
 std::string formEncode(const Fields& fields) {
     std::string body;

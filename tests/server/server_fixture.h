@@ -66,6 +66,28 @@ class TestServer {
     std::unique_ptr<server::WorkshopServer> server_;
 };
 
+// The server program of this build on a free loopback port, its certificate and log in dir; killed
+// with the object.
+class ServerProgram {
+  public:
+    // fileLimit > 0: no file of the process may grow past that many bytes, as on a full disk.
+    ServerProgram(const std::string& dir, const std::string& storeUrl, long fileLimit = 0);
+    ~ServerProgram() { kill(); }
+    ServerProgram(const ServerProgram&) = delete;
+    ServerProgram& operator=(const ServerProgram&) = delete;
+
+    int port() const { return port_; } // 0 when it did not start (see dir/server.log)
+    std::string caFile() const { return dir_ + "/workshop-cert.pem"; }
+    // Still running (it has not crashed or exited).
+    bool alive();
+    // SIGKILL, and waits for it.
+    void kill();
+
+  private:
+    std::string dir_;
+    int pid_ = -1, port_ = 0;
+};
+
 std::string formEncode(const Fields& fields);
 
 // A map text that the game's check accepts: n block records and an environment tail.

@@ -5,7 +5,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/director.h"
 #include "platform/scene/field_value.h"
-#include "platform/scene/frame_profiler.h"
+#include "platform/scene/internal/frame_profiler.h"
 #include "platform/scene/reflection.h"
 #include "platform/scene/template.h"
 

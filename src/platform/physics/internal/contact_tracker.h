@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/physics/pair_key_set.h"
+#include "platform/physics/internal/pair_key_set.h"
 
 #include <cstdint>
 #include <vector>

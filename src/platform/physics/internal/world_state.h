@@ -1,10 +1,10 @@
 // WorldState: the physics world's records of bodies, colliders and joints, around the Bullet objects.
 #pragma once
 
-#include "platform/physics/collision_filter.h"
-#include "platform/physics/contact_tracker.h"
+#include "platform/physics/internal/collision_filter.h"
+#include "platform/physics/internal/contact_tracker.h"
+#include "platform/physics/internal/shape_factory.h"
 #include "platform/physics/joint.h"
-#include "platform/physics/shape_factory.h"
 
 #include <cstdint>
 #include <limits>

@@ -23,8 +23,9 @@ namespace destruct::ui {
 
 namespace {
 
-constexpr float kColumnWidth = 450;
-constexpr float kColumnGap = 490;
+// Three columns that fit the page beside the side buttons of a 4:3 window.
+constexpr float kColumnWidth = 410;
+constexpr float kColumnGap = 435;
 constexpr float kTop = -40;
 
 Ref<Toggle> gameSwitch(Column& c, const char* name, const char* caption, PauseMenu& m,

@@ -28,6 +28,14 @@ Entity* captioned(Scene& scene, Entity* r, const std::string& caption, float end
     return area(scene, "Control", r, {kCaptionShare, 0.1f}, {end, 0.9f});
 }
 
+/// The room right of the box a switch draws at its left end, `box` wide.
+Entity* afterBox(Scene& scene, Entity* e, float box) {
+    Entity* caption = area(scene, "Caption", e, {0, 0}, {1, 1});
+    caption->get<RectTransform>()->sizeDelta = {-box, 0};
+    caption->get<RectTransform>()->anchoredPosition = {box * 0.5f, 0};
+    return caption;
+}
+
 } // namespace
 
 Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
@@ -55,8 +63,7 @@ Image* image(Entity* e, Color color, bool takesTouches) {
     return img;
 }
 
-Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize, TextAlignment alignment) {
-    Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});
+Text* text(Entity* e, const std::string& text, int fontSize, TextAlignment alignment) {
     auto* t = e->add<Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -66,12 +73,30 @@ Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize,
     return t;
 }
 
+Text* label(Scene& scene, Entity* parent, const std::string& s, int fontSize, TextAlignment alignment) {
+    return text(area(scene, "Label", parent, {0, 0}, {1, 1}), s, fontSize, alignment);
+}
+
+Text* boldLabel(Scene& scene, Entity* parent, const std::string& s, int fontSize, TextAlignment alignment) {
+    Text* t = label(scene, parent, s, fontSize, alignment);
+    t->fontStyle = FontStyle::Bold;
+    return t;
+}
+
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& text, Color color, int fontSize) {
     Entity* e = widget(scene, name, parent, anchor, position, size);
     image(e, color, true);
-    label(scene, e, text, fontSize, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
+    boldLabel(scene, e, text, fontSize, TextAlignment::MiddleCenter);
     return e->add<Button>();
+}
+
+Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& caption, int fontSize, SwitchCaption at, Color color) {
+    Entity* e = widget(scene, name, parent, anchor, position, size);
+    image(e, color, true);
+    label(scene, at == SwitchCaption::BesideBox ? afterBox(scene, e, size.y) : e, caption, fontSize);
+    return e->add<Toggle>();
 }
 
 Entity* Column::row(const std::string& name, float height) {
@@ -81,18 +106,13 @@ Entity* Column::row(const std::string& name, float height) {
 }
 
 void Column::heading(const std::string& text) {
-    Entity* r = row("Heading");
-    label(scene, r, text, 30, TextAlignment::LowerLeft)->fontStyle = FontStyle::Bold;
+    boldLabel(scene, row("Heading"), text, 30, TextAlignment::LowerLeft);
 }
 
 Toggle* Column::toggle(const std::string& name, const std::string& caption) {
     Entity* r = row(name);
     auto* t = r->add<Toggle>();
-    // The box is drawn at the left end, a row's height wide; the caption follows it.
-    Entity* text = area(scene, "Caption", r, {0, 0}, {1, 1});
-    text->get<RectTransform>()->sizeDelta = {-kRow, 0};
-    text->get<RectTransform>()->anchoredPosition = {kRow * 0.5f, 0};
-    label(scene, text, caption, kCaptionSize, TextAlignment::MiddleLeft);
+    label(scene, afterBox(scene, r, kRow), caption, kCaptionSize, TextAlignment::MiddleLeft);
     return t;
 }
 
@@ -105,11 +125,7 @@ Slider* Column::slider(const std::string& name, const std::string& caption, floa
     s->setMaxValue(max);
     s->setWholeNumbers(whole);
     Entity* value = area(scene, "Value", r, {1 - kReadoutShare, 0}, {1, 1});
-    Text* t = value->add<Text>();
-    t->fontSize = kCaptionSize;
-    t->alignment = TextAlignment::MiddleRight;
-    t->color = kWhite;
-    t->raycastTarget = false;
+    text(value, "", kCaptionSize, TextAlignment::MiddleRight);
     auto* readout = value->add<SliderReadout>();
     readout->slider.reset(s);
     readout->decimals = whole ? 0 : decimals;

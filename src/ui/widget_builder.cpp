@@ -28,6 +28,12 @@ Entity* captioned(Scene& scene, Entity* r, const std::string& caption, float end
     return area(scene, "Control", r, {kCaptionShare, 0.1f}, {end, 0.9f});
 }
 
+Button* dressAsButton(Scene& scene, Entity* e, const std::string& text, Color color, int fontSize) {
+    image(e, color, true);
+    boldLabel(scene, e, text, fontSize, TextAlignment::MiddleCenter);
+    return e->add<Button>();
+}
+
 /// The room right of the box a switch draws at its left end, `box` wide.
 Entity* afterBox(Scene& scene, Entity* e, float box) {
     Entity* caption = area(scene, "Caption", e, {0, 0}, {1, 1});
@@ -85,10 +91,7 @@ Text* boldLabel(Scene& scene, Entity* parent, const std::string& s, int fontSize
 
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& text, Color color, int fontSize) {
-    Entity* e = widget(scene, name, parent, anchor, position, size);
-    image(e, color, true);
-    boldLabel(scene, e, text, fontSize, TextAlignment::MiddleCenter);
-    return e->add<Button>();
+    return dressAsButton(scene, widget(scene, name, parent, anchor, position, size), text, color, fontSize);
 }
 
 Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
@@ -102,7 +105,13 @@ Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 an
 Entity* Column::row(const std::string& name, float height) {
     float centre = top - used - height * 0.5f;
     used += height;
-    return widget(scene, name, parent, {0.5f, 1}, {x, centre}, {width, height - kRowGap});
+    if (span.y <= span.x)
+        return widget(scene, name, parent, {0.5f, 1}, {x, centre}, {width, height - kRowGap});
+    Entity* e = area(scene, name, parent, {span.x, 1}, {span.y, 1});
+    auto* rt = e->get<RectTransform>();
+    rt->anchoredPosition = {0, centre};
+    rt->sizeDelta = {0, height - kRowGap};
+    return e;
 }
 
 void Column::heading(const std::string& text) {
@@ -154,11 +163,16 @@ std::pair<Button*, Button*> Column::buttons(const std::string& name, const std::
     Entity* r = row(name);
     label(scene, area(scene, "Caption", r, {0, 0}, {kCaptionShare, 1}), caption, kCaptionSize,
           TextAlignment::MiddleLeft);
-    float w = width * (1 - kCaptionShare) * 0.5f - 6;
-    float x0 = width * kCaptionShare - width * 0.5f + w * 0.5f;
-    Button* a = button(scene, "Left", r, {0.5f, 0.5f}, {x0, 0}, {w, kRow - 12}, left, kQuiet);
-    Button* b = button(scene, "Right", r, {0.5f, 0.5f}, {x0 + w + 12, 0}, {w, kRow - 12}, right, kQuiet);
-    return {a, b};
+    // Each takes half the room after the caption, with a gap between them.
+    constexpr float kGap = 12;
+    const float mid = kCaptionShare + (1 - kCaptionShare) * 0.5f;
+    Entity* a = area(scene, "Left", r, {kCaptionShare, 0.04f}, {mid, 0.96f});
+    Entity* b = area(scene, "Right", r, {mid, 0.04f}, {1, 0.96f});
+    for (Entity* e : {a, b}) {
+        e->get<RectTransform>()->sizeDelta = {-kGap * 0.5f, 0};
+        e->get<RectTransform>()->anchoredPosition = {(e == a ? -kGap : kGap) * 0.25f, 0};
+    }
+    return {dressAsButton(scene, a, left, kQuiet, 30), dressAsButton(scene, b, right, kQuiet, 30)};
 }
 
 Entity* findNamed(Entity* root, const std::string& name) {

@@ -51,13 +51,15 @@ Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 an
                   SwitchCaption at = SwitchCaption::Centred, Color color = kPanel);
 
 /// A column of rows laid top down from `top` (offset of its top edge from the parent's top, negative),
-/// `width` wide, centred `x` from the parent's centre line.
+/// `width` wide, centred `x` from the parent's centre line; or, when `span` is set, stretched between those
+/// two shares of the parent's width, so it grows with the window.
 struct Column {
     Scene& scene;
     Entity* parent;
     float x;
     float top;
     float width;
+    Vec2 span{};    ///< left and right edge as shares of the parent's width; unused while empty
     float used = 0; ///< height taken by the rows so far
 
     /// The next row's rectangle, `height` tall including a small gap below it.

@@ -1,5 +1,5 @@
-// Every screen of the assembled game, every pause-menu page and every confirmation laid out at 4:3, 16:9 and
-// 21:9: no two visible interactive widgets of different screens overlap, no two of one screen overlap unless
+// Every screen of the assembled game, every pause-menu page and every question laid out at 4:3, 16:9 (two
+// sizes) and 21:9: no two reachable widgets of different screens overlap, no two of one screen overlap unless
 // one holds the other, and none leaves the window.
 #include "game/desktop_fixture.h"
 
@@ -7,15 +7,13 @@
 #include "controls/touch_layout.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/entity.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
-#include "platform/ui/text.h"
-#include "ui/pause_menu.h"
 #include "weapons/weaponer.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace destruct::test {
@@ -30,7 +28,7 @@ struct Placed {
     Rect rect;          ///< screen pixels
 };
 
-/// Draws touches itself: a panel or a backdrop that keeps a click from what lies beneath.
+/// Takes touches itself: a panel or a backdrop keeps a click from what lies beneath it.
 bool catchesTouches(Entity& e) {
     Image* img = e.get<Image>();
     return img && img->enabled() && img->raycastTarget;

@@ -147,26 +147,30 @@ class ScreenLayoutTest : public DesktopGame, public testing::WithParamInterface<
 
 TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     check("welcome hint");
+    input().noteTouchScreen();
+    check("welcome hint with the touch layout");
     press("Canvas/Controls/Hint/Ok");
+    check("tutorial with the touch layout");
+    TouchLayout::TL->SetTouchControls(false);
     check("tutorial");
     press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
     check("play");
-    input().noteTouchScreen();
+    TouchLayout::TL->SetTouchControls(true);
     check("play with the touch layout");
     TouchLayout::TL->SetTouchControls(false);
 
-    Weaponer& w = *Weaponer::W;
-    w.Changer();
-    for (int pack = 0; pack < int(w.packs.size()); ++pack) {
-        w.SetPack(pack);
+    press("Canvas/WeaponBar/Weapons");
+    ASSERT_TRUE(scene().findByPath("Canvas/WeaponMenu")->activeInHierarchy());
+    for (size_t pack = 0; pack < Weaponer::W->packs.size(); ++pack) {
+        press("Canvas/WeaponMenu/Tabs/Pack" + std::to_string(pack));
         check("weapon menu, pack " + std::to_string(pack));
     }
-    w.GoPlay();
-    Mapper::M->MapViewer();
+    press("Canvas/WeaponMenu/Play");
+    press("Canvas/PlayBar/Maps");
+    ASSERT_TRUE(scene().findByPath("Canvas/MapViewer")->activeInHierarchy());
     check("map viewer");
-    Mapper::M->Back();
-    frames(2);
+    press("Canvas/MapViewer/Back");
     press("Canvas/Workshop/AccountButton");
     check("workshop window");
     press("Canvas/Workshop/AccountWindow/Close");

@@ -1,7 +1,7 @@
 // WorldState mirrored welds: a weld and the connected body's weld back solved as one constraint.
-#include "platform/physics/bullet_convert.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -70,11 +70,13 @@ void WorldState::checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std:
     if (!carrierFirst && !riderFirst) return;
     bool carrierAfter = !carrierFirst && exceeds(*carrier.joint, onCarrier, byC);
     bool riderAfter = !riderFirst && exceeds(*rider.joint, onRider, byR);
-    // Breaking the carrier lets go of the rider, which is built on its own if it holds.
     if (carrierFirst) breakJoint(carrier, byC, out);
     if (riderFirst) breakJoint(rider, byR, out);
     if (carrierAfter) breakJoint(carrier, byC, out);
     if (riderAfter) breakJoint(rider, byR, out);
+    // A rider that holds on alone gets its own constraint now, not at the next step's sync: it held all
+    // along, the rest of this step's sub-steps included.
+    if ((carrierFirst || carrierAfter) && !riderFirst && !riderAfter) syncJoint(rider);
 }
 
 } // namespace destruct::physics

@@ -7,6 +7,7 @@
 #include "maps/mapper.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -110,6 +112,10 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150); // past the welding window, at the default slow motion
+    std::map<std::string, double> stats;
+    c.world().addStats(stats);
+    std::printf("skyscraper welded: %zu welds solved as %.0f constraints\n",
+                map->getAllInChildren<FixedJoint>(true).size(), stats["joints"]);
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
     printRow(label, runFrames(c.scene, frames), goal, c.world());

@@ -118,6 +118,16 @@ struct JointRecord {
     JointDesc built;
     Vec3 anchorInA{}; ///< metres in A's frame
     bool dead = false;
+    /// A weld and its mirror (the connected body's weld back) are one constraint, built for the first;
+    /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
+    JointRecord* rider = nullptr;
+    JointRecord* carrier = nullptr;
+};
+
+/// What a joint carries in a sub-step, as its break limits read it.
+struct JointLoad {
+    float force = 0;  ///< pull and shear, N
+    float moment = 0; ///< about the joint's anchor, N m
 };
 
 struct WorldState {
@@ -177,7 +187,8 @@ struct WorldState {
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
     /// How far body `a` must move to stop overlapping `b` (or, with no `b`, the static world) now.
     Vec3 overlapOut(btRigidBody& a, btRigidBody* b);
-    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
+    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations; a weld carrying its
+    /// mirror gets the passes of both.
     static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);
     /// Fills `supports`: for each body with a loaded joint this sub-step, the contact normal towards it
@@ -186,6 +197,22 @@ struct WorldState {
     /// Lists the breakable joints the solver loaded in this sub-step and marks their bodies.
     void collectLoadedJoints();
     void checkJointBreaks(std::vector<JointBreak>& out);
+    /// What one side of a constraint carries: side B of a mirrored weld is its rider's view.
+    JointLoad loadOn(const JointRecord& j, bool sideB) const;
+    /// Whether a load passes the joint's limits; `broke` is then the force (or moment) that did.
+    static bool exceeds(const Joint& jt, JointLoad load, float& broke);
+    /// Removes a broken joint and tells its entity.
+    void breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out);
+
+    // Mirrored welds (world_twin_joints.cpp).
+    /// The built weld from `b` back to `a` that `j` (from `a` to `b`) can ride on, if any.
+    JointRecord* mirrorOf(const JointRecord& j, const BodyRecord& a, const BodyRecord* b) const;
+    void ride(JointRecord& j, JointRecord& carrier, BodyRecord& a);
+    void unride(JointRecord& j);
+    /// Whether a rider's carrier still joins the same two bodies.
+    bool stillCarried(const JointRecord& j, const BodyRecord* a, const BodyRecord* b) const;
+    /// The break rule of a mirrored pair: each weld carries half, and one left alone carries all.
+    void checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std::vector<JointBreak>& out);
 
     // Queries (world_query.cpp).
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,

@@ -44,8 +44,35 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 } // namespace
 
 void WorldState::syncJoints() {
-    for (size_t i = 0; i < joints.size(); ++i)
-        if (!joints[i]->dead) syncJoint(*joints[i]);
+    ++syncs;
+    toSync.clear();
+    auto take = [&](JointRecord* j) {
+        if (j->dead || j->syncedIn == syncs) return;
+        j->syncedIn = syncs;
+        toSync.push_back(j);
+    };
+    for (JointRecord* j : unbuilt)
+        take(j);
+    for (auto& b : bodies)
+        if (b->inWorld && !b->dead && b->rb->isActive())
+            for (JointRecord* j : b->joints)
+                take(j);
+    // In creation order, as constraints enter Bullet's list in the order they are built.
+    std::sort(toSync.begin(), toSync.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+    for (JointRecord* j : toSync)
+        syncJoint(*j);
+    std::erase_if(unbuilt, [](JointRecord* j) {
+        bool keep = !j->dead && !j->constraint;
+        j->unbuilt = keep;
+        return !keep;
+    });
+}
+
+void WorldState::listUnbuilt(JointRecord& j) {
+    if (j.unbuilt) return;
+    j.unbuilt = true;
+    unbuilt.push_back(&j);
 }
 
 void WorldState::syncJoint(JointRecord& j) {
@@ -100,6 +127,7 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     }
     j.feedback = std::make_unique<btJointFeedback>();
     c->setJointFeedback(j.feedback.get());
+    c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
     c->setOverrideNumSolverIterations(
         passes(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
@@ -172,6 +200,7 @@ void WorldState::dropConstraint(JointRecord& j) {
     j.feedback.reset();
     j.a = j.b = nullptr;
     j.connected = nullptr;
+    if (!j.dead) listUnbuilt(j);
 }
 
 namespace {
@@ -206,13 +235,12 @@ void WorldState::gatherSupports() {
 void WorldState::collectLoadedJoints() {
     ++subSteps;
     loaded.clear();
-    for (auto& rec : joints) {
+    for (JointRecord* rec : awake.joints) {
         JointRecord& j = *rec;
         if (j.dead || !j.constraint) continue;
         const Joint& jt = *j.joint;
         if (!(jt.breakForce < Joint::kUnbreakable) && !(jt.breakTorque < Joint::kUnbreakable)) continue;
-        // A joint the solver left alone (its island asleep) carries nothing and cannot break; a sleeping
-        // structure then costs no contact gathering at all.
+        // A joint the solver solved but left unloaded carries nothing and cannot break.
         const btJointFeedback& f = *j.feedback;
         bool idle = f.m_appliedForceBodyA.isZero() && f.m_appliedTorqueBodyA.isZero();
         if (idle && jt.breakForce >= 0 && jt.breakTorque >= 0) continue;
@@ -220,6 +248,15 @@ void WorldState::collectLoadedJoints() {
         j.a->loadedIn = subSteps;
         if (j.b) j.b->loadedIn = subSteps;
     }
+    // Breaks are told in creation order.
+    std::sort(loaded.begin(), loaded.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+}
+
+void WorldState::clearJointLoads() {
+    // The solver adds each sub-step's load to the last, and leaves joints asleep alone.
+    for (JointRecord* j : awake.joints)
+        if (j->feedback) *j->feedback = btJointFeedback();
 }
 
 void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {

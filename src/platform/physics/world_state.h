@@ -1,6 +1,7 @@
 // WorldState: the physics world's records of bodies, colliders and joints, around the Bullet objects.
 #pragma once
 
+#include "platform/physics/awake_set.h"
 #include "platform/physics/collision_filter.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/joint.h"
@@ -96,8 +97,10 @@ struct BodyRecord {
     bool dead = false;
     bool posed = false;
     bool wasActive = true;
-    int nesting = 0;       ///< bodies above it in the hierarchy
-    uint64_t loadedIn = 0; ///< the last sub-step in which one of its joints carried a load
+    int nesting = 0;                ///< bodies above it in the hierarchy
+    uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
+    uint64_t awakeIn = 0;           ///< the last sub-step Bullet solved it in (`AwakeSet::subStep`)
+    std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
@@ -116,7 +119,9 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{}; ///< metres in A's frame
+    Vec3 anchorInA{};      ///< metres in A's frame
+    uint64_t syncedIn = 0; ///< the last `WorldState::syncs` round that looked at it
+    bool unbuilt = false;  ///< listed in `WorldState::unbuilt`
     bool dead = false;
 };
 
@@ -159,6 +164,8 @@ struct WorldState {
     void parkBody(BodyRecord& b);
     void refreshTriggerPoses(BodyRecord& b);
     void reAdd(BodyRecord& b);
+    /// Takes the body out of Bullet's world: its contact manifolds go with it.
+    void leaveWorld(BodyRecord& b);
     void applySleepThresholds(BodyRecord& b);
 
     // One step (world_step.cpp).
@@ -172,8 +179,11 @@ struct WorldState {
     void writeBack();
 
     // Joints (world_joints.cpp).
+    /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
+    /// cannot have moved, and is looked at again when one of them wakes.
     void syncJoints();
     void syncJoint(JointRecord& j);
+    void listUnbuilt(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
     /// How far body `a` must move to stop overlapping `b` (or, with no `b`, the static world) now.
     Vec3 overlapOut(btRigidBody& a, btRigidBody* b);
@@ -183,8 +193,11 @@ struct WorldState {
     /// Fills `supports`: for each body with a loaded joint this sub-step, the contact normal towards it
     /// from each thing it touches (another body, or the static world as id 0).
     void gatherSupports();
-    /// Lists the breakable joints the solver loaded in this sub-step and marks their bodies.
+    /// Lists the breakable joints the solver loaded in this sub-step, in creation order, and marks their
+    /// bodies. Only joints of the islands solved carry a load.
     void collectLoadedJoints();
+    /// Clears the loads the solver added up on the joints it solved in this sub-step.
+    void clearJointLoads();
     void checkJointBreaks(std::vector<JointBreak>& out);
 
     // Queries (world_query.cpp).
@@ -212,6 +225,7 @@ struct WorldState {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     ShapeFactory shapes;
     ContactTracker tracker;
+    AwakeSet awake;
     StepEvents events;
     LayerMatrix layers;
     std::vector<BuiltShape> retired; ///< replaced shapes a compound may still point at until sync ends
@@ -235,6 +249,9 @@ struct WorldState {
     std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
     std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
     std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
+    std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
+    std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
+    uint64_t syncs = 0;                          // sync rounds taken
     uint64_t steps = 0;                          // game steps taken
     double eventSeconds = 0;                     // real time spent telling the game of steps' events
     uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`

@@ -45,11 +45,10 @@ void WorldState::step(float dt) {
     if (n > 1) beginSubSteps();
     for (int i = 0; i < n; ++i) {
         if (n > 1) prepareSubStep(i, n);
-        // Bodies asleep are not solved, so their joints' last loads must not linger.
-        for (auto& j : joints)
-            if (j->feedback) *j->feedback = btJointFeedback();
+        awake.begin();
         world->stepSimulation(h, 0, h);
         checkJointBreaks(events.breaks);
+        clearJointLoads();
         tracker.scan(*this, events, i == n - 1);
     }
     writeBack();

@@ -17,11 +17,10 @@ void AwakeSet::solving(btCollisionObject** islandBodies, int bodyCount, btTypedC
     for (int i = 0; i < bodyCount; ++i) {
         auto* ref = static_cast<ObjectRef*>(islandBodies[i]->getUserPointer());
         if (!ref || ref->kind != ObjectKind::Body) continue;
-        BodyRecord& b = *ref->body;
-        if (b.awakeIn == subStep) continue;
-        if (b.awakeIn + 3 <= subStep) woken.push_back(&b);
-        b.awakeIn = subStep;
-        bodies.push_back(&b);
+        if (ref->awakeIn == subStep) continue;
+        if (ref->awakeIn + 3 <= subStep) woken.push_back(ref->body);
+        ref->awakeIn = subStep;
+        bodies.push_back(ref->body);
     }
     for (int i = 0; i < jointCount; ++i)
         joints.push_back(static_cast<JointRecord*>(islandJoints[i]->getUserConstraintPtr()));

@@ -13,8 +13,8 @@ struct JointRecord;
 
 /// Bullet solves only awake islands; the rest of the world is asleep and unchanged. Per-sub-step work
 /// (contact scanning, joint loads) walks these lists instead of every body and joint, and each body
-/// carries the last sub-step it was solved in (`BodyRecord::awakeIn`), so a wake or a sleep moves it in
-/// or out without anything being rebuilt.
+/// carries the last sub-step it was solved in (`ObjectRef::awakeIn`, beside what the scan reads anyway), so a
+/// wake or a sleep moves it in or out without anything being rebuilt.
 struct AwakeSet : IslandWatch {
     uint64_t subStep = 0;             ///< the sub-step being taken, counted from 1
     std::vector<BodyRecord*> bodies;  ///< solved in it

@@ -51,7 +51,7 @@ uint64_t lastAwake(const ObjectRef* r) {
     case ObjectKind::Static:
         return 0;
     case ObjectKind::Body:
-        return r->dynamic ? r->body->awakeIn : kAlwaysAwake;
+        return r->dynamic ? r->awakeIn : kAlwaysAwake;
     default:
         return kAlwaysAwake;
     }

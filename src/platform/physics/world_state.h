@@ -99,7 +99,6 @@ struct BodyRecord {
     bool wasActive = true;
     int nesting = 0;                ///< bodies above it in the hierarchy
     uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
-    uint64_t awakeIn = 0;           ///< the last sub-step Bullet solved it in (`AwakeSet::subStep`)
     std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};

@@ -160,7 +160,6 @@ void WorldState::pushBodyPose(BodyRecord& b) {
     b.prevRotation = b.curRotation = q;
     b.posed = true;
     b.nesting = bodiesAbove(*b.entity);
-    anyNested = anyNested || b.nesting > 0;
     if (b.inWorld) world->updateSingleAabb(&rb);
 }
 

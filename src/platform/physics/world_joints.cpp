@@ -291,6 +291,9 @@ void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
         else
             continue;
         Entity* e = &jt.entity();
+        // The break wakes both bodies: their poses are written this step.
+        moving.push_back(j.a);
+        if (j.b) moving.push_back(j.b);
         dropConstraint(j);
         scene.destroy(&jt);
         out.push_back({e, broke});

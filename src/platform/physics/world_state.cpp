@@ -212,6 +212,7 @@ void WorldState::refreshFields(BodyRecord& b) {
 void WorldState::compact() {
     compactPending = false;
     std::erase_if(unbuilt, [](const JointRecord* j) { return j->dead; });
+    std::erase_if(moving, [](const BodyRecord* b) { return b->dead; });
     std::erase_if(joints, [](const auto& j) { return j->dead; });
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });

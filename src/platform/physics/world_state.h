@@ -97,6 +97,7 @@ struct BodyRecord {
     bool dead = false;
     bool posed = false;
     bool wasActive = true;
+    uint64_t listedIn = 0;          ///< the last `WorldState::writeRounds` that listed it in `moving`
     int nesting = 0;                ///< bodies above it in the hierarchy
     uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
     std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
@@ -176,6 +177,8 @@ struct WorldState {
     /// fraction (i + 1) / n of their move.
     void prepareSubStep(int i, int n);
     void writeBack();
+    /// Writes one body's pose into its transform if it moved; true when it did.
+    bool writeBack(BodyRecord& b);
 
     // Joints (world_joints.cpp).
     /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
@@ -251,12 +254,13 @@ struct WorldState {
     std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
     std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
     uint64_t syncs = 0;                          // sync rounds taken
+    std::vector<BodyRecord*> moving;             // bodies the next pose write-back looks at
+    uint64_t writeRounds = 0;                    // pose write-backs taken
     uint64_t steps = 0;                          // game steps taken
     double eventSeconds = 0;                     // real time spent telling the game of steps' events
     uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
     int nextId = 1;
     bool compactPending = false;
-    bool anyNested = false;
 
     Vec3 gravity{0, -9.81f, 0};
     /// Longest Bullet step a game step is split into, s.

@@ -54,6 +54,8 @@ void registerLayouts() {
                       [] { return static_cast<Component*>(TouchLayout::TL.get()); });
     Reflection::type(TouchLayout::kTypeName).methods["SetTouchControls"] =
         bindMethod(&TouchLayout::SetTouchControls);
+    Reflection::type(TouchLayout::kTypeName).methods["TouchControls"] =
+        bindMethod(&TouchLayout::TouchControls);
     auto& desk = Reflection::type(DesktopControls::kTypeName).methods;
     desk["Click"] = bindMethod(&DesktopControls::Click);
     desk["free"] = bindMethod(&DesktopControls::free);

@@ -6,11 +6,20 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
-#include "settings/pref_keys.h"
+#include "settings/stored_settings.h"
 
 namespace destruct {
 
 DESTRUCT_REGISTER_COMPONENT(TouchLayout);
+
+namespace {
+
+const StoredSetting& touchSetting() {
+    static const StoredSetting* row = findStoredSetting("TouchControls");
+    return *row;
+}
+
+} // namespace
 
 void TouchLayout::visitFields(FieldVisitor& v) {
     v.field("touchOnly", touchOnly);
@@ -20,7 +29,8 @@ void TouchLayout::visitFields(FieldVisitor& v) {
 
 void TouchLayout::awake() {
     TL = this;
-    apply(wanted());
+    // A stored value no switch gives is named in the log once, here; each frame's look stays quiet.
+    apply(wanted(true));
     Ref<TouchLayout> self(this);
     Input::of(*scene()).onTouchScreen.addListener(*this, [self] {
         if (!self->shown && self->wanted()) self->apply(true);
@@ -31,9 +41,9 @@ void TouchLayout::onDestroy() {
     if (TL.get() == this) TL.reset();
 }
 
-bool TouchLayout::wanted() const {
-    const PrefStore& prefs = PrefStore::current();
-    if (prefs.has(prefkey::kTouchControls)) return prefs.getInt(prefkey::kTouchControls) == 1;
+bool TouchLayout::wanted(bool warn) const {
+    float mode = storedValue(touchSetting(), warn);
+    if (mode >= 0) return mode > 0;
     return scene() && Input::of(*scene()).touchScreen();
 }
 
@@ -42,8 +52,15 @@ void TouchLayout::update() {
 }
 
 void TouchLayout::SetTouchControls(bool on) {
-    PrefStore::current().setInt(prefkey::kTouchControls, on ? 1 : 0);
-    apply(on);
+    TouchControls(on ? 1 : 0);
+}
+
+void TouchLayout::TouchControls(int mode) {
+    if (mode < 0)
+        PrefStore::current().remove(touchSetting().key);
+    else
+        PrefStore::current().setInt(touchSetting().key, mode > 0 ? 1 : 0);
+    apply(wanted());
 }
 
 void TouchLayout::apply(bool on) {

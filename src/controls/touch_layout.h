@@ -10,7 +10,8 @@ namespace destruct {
 
 /// The sticks and their switches are for fingers; a mouse-and-keyboard desktop hides them. They show when
 /// the machine has a touch screen or a finger touched the screen, unless the player's "Touch controls"
-/// setting says otherwise (stored: 1 shown, 0 hidden, absent: follow the screen).
+/// setting says otherwise (the stored setting `TouchControls`: 1 shown, 0 hidden, -1 or absent: follow the
+/// screen).
 class TouchLayout : public Component {
     DESTRUCT_COMPONENT(TouchLayout)
   public:
@@ -28,9 +29,11 @@ class TouchLayout : public Component {
     void update() override;
     /// The setting's switch: stores the choice and applies it.
     void SetTouchControls(bool on);
+    /// The stored setting's handler: 1 shown, 0 hidden, -1 back to following the screen (the key goes).
+    void TouchControls(int mode);
 
   private:
-    bool wanted() const;
+    bool wanted(bool warn = false) const;
     void apply(bool on);
 };
 

@@ -29,6 +29,7 @@
 #include "ui/language_manager.h"
 #include "ui/screen_guard.h"
 #include "ui/widget_builder.h"
+#include "weapons/landing_marker.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -116,6 +117,11 @@ void guardScreens(Scene& scene, Entity* canvas) {
     for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls",
                              "Canvas/BuildHint", "Canvas/BuildButton", "Canvas/Workshop/AccountButton"})
         if (Entity* e = scene.findByPath(path)) guard->under.emplace_back(e);
+    // No landing is foretold under them, nor in the editor, where the aim places blocks.
+    if (LandingMarker* marker = scene.findFirst<LandingMarker>(true)) {
+        marker->covers = guard->overlays;
+        if (Entity* editor = scene.findByPath("Canvas/Editor")) marker->covers.emplace_back(editor);
+    }
 }
 
 } // namespace

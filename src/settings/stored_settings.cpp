@@ -8,6 +8,7 @@
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "settings/debris_level.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 
@@ -165,8 +166,8 @@ const StoredSetting kSettings[] = {
     {.name = "DebrisDetail",
      .key = prefkey::kType,
      .kind = K::Whole,
-     .lo = -1,
-     .hi = 5,
+     .lo = debris_level::kLowest,
+     .hi = debris_level::kHighest,
      .field = instanceField<&S::type>,
      .load = loadInstanceField<&S::type>,
      .control = GAME_PAGE "DebrisDetail",
@@ -257,6 +258,15 @@ const StoredSetting kSettings[] = {
      .load = loadGameSpeed,
      .control = GAME_PAGE "GameSpeed",
      .handler = "PauseMenu.GameSpeed"},
+    // Left unset, the touch layout follows the screen: shown where there is touch (TouchLayout).
+    {.name = "TouchControls",
+     .key = prefkey::kTouchControls,
+     .kind = K::OnOffAuto,
+     .lo = -1,
+     .hi = 1,
+     .fallback = -1,
+     .control = GAME_PAGE "TouchControls",
+     .handler = "TouchLayout.TouchControls"},
     {.name = "AutoFirePeriod",
      .key = prefkey::kAutoGunTime,
      .kind = K::Period,
@@ -282,6 +292,7 @@ std::string argumentText(const StoredSetting& s, float storeValue) {
     case K::Switch:
         return storeValue != 0 ? "true" : "false";
     case K::Whole:
+    case K::OnOffAuto:
         return std::to_string(int(storeValue));
     default:
         return numberText(controlValue(s, storeValue));
@@ -314,7 +325,7 @@ float sanitizedValue(const StoredSetting& s, float v, bool warn) {
     else if (v == 0 && s.atZero == AtZero::Stops)
         out = 0;
     else
-        out = std::clamp(s.kind == K::Whole ? std::trunc(v) : v, s.lo, s.hi);
+        out = std::clamp(s.kind == K::Whole || s.kind == K::OnOffAuto ? std::trunc(v) : v, s.lo, s.hi);
     if (warn && !(out == v)) warnFixed(s, v, out);
     return out;
 }
@@ -333,7 +344,8 @@ float storedValue(const StoredSetting& s, bool warn) {
     const PrefStore& p = PrefStore::current();
     if (s.kind == K::Switch) return p.has(s.key) == s.onWhenPresent ? 1.0f : 0.0f;
     if (!p.has(s.key)) return s.fallback;
-    float v = s.kind == K::Whole ? float(p.getInt(s.key, int(s.fallback))) : p.getFloat(s.key, s.fallback);
+    bool whole = s.kind == K::Whole || s.kind == K::OnOffAuto;
+    float v = whole ? float(p.getInt(s.key, int(s.fallback))) : p.getFloat(s.key, s.fallback);
     return sanitizedValue(s, v, warn);
 }
 
@@ -365,7 +377,7 @@ Entity* settingControl(const StoredSetting& s, Entity* canvas) {
 
 void showOnControl(const StoredSetting& s, Entity* canvas, float storeValue) {
     Entity* row = settingControl(s, canvas);
-    if (!row) return;
+    if (!row || (s.kind == K::OnOffAuto && storeValue < 0)) return;
     if (Toggle* t = row->getInChildren<Toggle>(true))
         t->setIsOnWithoutNotify(storeValue != 0);
     else if (Slider* slider = row->getInChildren<Slider>(true))

@@ -15,6 +15,8 @@ enum class SettingKind {
     Whole,  ///< int key
     Number, ///< float key
     Period, ///< float key holding seconds; the control and the handler take its inverse, a rate a second
+    /// int key: 1 on, 0 off; absent (value -1) the game decides, and the switch shows what it decided
+    OnOffAuto,
 };
 
 /// What a stored value of 0 or less means.
@@ -70,7 +72,8 @@ float controlMax(const StoredSetting& s);
 
 /// The setting's control under `canvas`, or null.
 Entity* settingControl(const StoredSetting& s, Entity* canvas);
-/// Puts a store value on the control without raising its event.
+/// Puts a store value on the control without raising its event; an `OnOffAuto` left to the game (-1) is
+/// left for the setting's owner to show.
 void showOnControl(const StoredSetting& s, Entity* canvas, float storeValue);
 /// What the control shows, in store units; empty when there is no control.
 std::optional<float> shownOnControl(const StoredSetting& s, Entity* canvas);

@@ -41,14 +41,17 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
 }
 
 std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
-                                float maxSeconds) {
+                                float maxSeconds, float chord) {
     Vec3 dir = direction.normalized();
     float h = std::max(m.step, 1e-3f);
-    Vec3 p = from, v = dir * m.launchSpeed;
+    Vec3 p = from, v = dir * m.launchSpeed, asked = from;
+    float askedAt = 0;
     for (float t = 0; t < maxSeconds; t += h) {
-        Vec3 next = stepFlight(p, v, dir, m, h);
-        if (std::optional<Vec3> at = hit(p, next)) return at;
-        p = next;
+        p = stepFlight(p, v, dir, m, h);
+        if (t + h - askedAt < chord && t + 2 * h < maxSeconds) continue;
+        if (std::optional<Vec3> at = hit(asked, p)) return at;
+        asked = p;
+        askedAt = t + h;
     }
     return std::nullopt;
 }

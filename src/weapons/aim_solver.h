@@ -29,9 +29,10 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
 using SegmentHit = std::function<std::optional<Vec3>(Vec3 a, Vec3 b)>;
 
 /// Where the path launched along `direction` from `from` first hits something `hit` reports; empty when it
-/// hits nothing within `maxSeconds`.
+/// hits nothing within `maxSeconds`. The path is asked about in chords of at least `chord` seconds of flight
+/// (fewer ray casts; a 0.1 s chord strays from the arc by about a centimetre).
 std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
-                                float maxSeconds = 12);
+                                float maxSeconds = 12, float chord = 0);
 
 /// The launch direction whose path passes within `tolerance` of `target`, found by correcting the aim by
 /// the miss a few times; empty when the projectile cannot reach it (too slow or too far).

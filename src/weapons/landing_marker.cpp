@@ -1,18 +1,32 @@
-// LandingMarker: registration, the out-of-reach landing point and its dot on the HUD.
+// LandingMarker: the armed weapon's shot foretold along the current aim, and its dot on the HUD.
 #include "weapons/landing_marker.h"
 
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
 #include "platform/ui/rect_transform.h"
+#include "weapons/aim_solver.h"
+#include "weapons/lrocket.h"
+#include "weapons/slite.h"
 
 namespace destruct {
 
 DESTRUCT_REGISTER_COMPONENT(LandingMarker);
 
+namespace {
+constexpr float kFlightSeconds = 12; // a shot still flying after this lands nowhere worth marking
+constexpr float kChord = 0.1f;       // s of flight between the ray casts that find the landing
+constexpr float kAtTheAim = 0.5f;    // m: a landing this near the aimed point is the aimed point
+} // namespace
+
 void LandingMarker::visitFields(FieldVisitor& v) {
     v.field("dot", dot);
     v.field("cam", cam);
+    v.field("covers", covers);
 }
 
 void LandingMarker::awake() {
@@ -23,16 +37,46 @@ void LandingMarker::onDestroy() {
     if (LM.get() == this) LM.reset();
 }
 
-void LandingMarker::showAt(Vec3 at) {
-    position = at;
-    shown = true;
+bool LandingMarker::covered() const {
+    for (const Ref<Entity>& c : covers)
+        if (c && c->activeInHierarchy()) return true;
+    return false;
 }
 
-void LandingMarker::hide() {
-    shown = false;
+std::optional<Vec3> LandingMarker::forecast(SLite& gun) const {
+    if (gun.useType != SLite::kLaunch) return std::nullopt;
+    const Template* t = gun.launchPrefab.get();
+    const Lrocket* rocket = t ? t->root().get<Lrocket>() : nullptr;
+    const Rigidbody* body = t ? t->root().get<Rigidbody>() : nullptr;
+    if (!rocket || !body) return std::nullopt;
+    PhysicsWorld& world = scene()->system<PhysicsWorld>();
+    // The launcher draws each shot's speed uniformly within 10 % of the template's: its mean is foretold.
+    std::optional<FlightModel> m =
+        rocket->flight(rocket->speed, *body, world.gravity(), clock().fixedDeltaTime);
+    if (!m) return std::nullopt;
+    Vec3 muzzle = gun.transform().position();
+    Vec3 dir = gun.transform().forward();
+    std::optional<RaycastHit> aim = gun.aimRay();
+    if (aim) {
+        if (solveAim(muzzle, aim->point, *m)) return std::nullopt;
+        dir = aim->point - muzzle;
+    }
+    std::optional<Vec3> at =
+        pathLanding(muzzle, dir, *m, Lrocket::worldHit(world, nullptr), kFlightSeconds, kChord);
+    if (at && aim && (*at - aim->point).length() < kAtTheAim) return std::nullopt;
+    return at;
 }
 
 void LandingMarker::lateUpdate() {
+    SLite* gun = SLite::SL.get();
+    std::optional<Vec3> at;
+    if (gun && gun->isActiveAndEnabled() && !covered()) at = forecast(*gun);
+    shown = at.has_value();
+    if (at) position = *at;
+    placeDot();
+}
+
+void LandingMarker::placeDot() {
     Entity* d = dot.get();
     if (!d) return;
     Camera* c = cam.get();

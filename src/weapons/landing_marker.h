@@ -1,33 +1,47 @@
-// LandingMarker: the HUD mark where a shot that cannot reach the crosshair's point will come down.
+// LandingMarker: the HUD mark, while aiming, where a shot that cannot reach the crosshair's point will come
+// down.
 #pragma once
 
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 
+#include <optional>
+#include <vector>
+
 namespace destruct {
 
 class Camera;
+class SLite;
 
+/// Every frame it foretells the armed weapon's shot from the launcher along the current aim, at the
+/// weapon's expected speed (the launcher draws each shot's within 10 % of it). The mark shows where the shot
+/// comes down when that speed cannot reach the point under the crosshair, or when the crosshair rests on
+/// open sky and the shot lands within its flight's first 12 s; it is hidden otherwise, while the launcher
+/// is put away (the map viewer, the editor) and while one of `covers` is open.
 class LandingMarker : public Component {
     DESTRUCT_COMPONENT(LandingMarker)
   public:
     /// The marker of the running scene; the first one activated registers.
     static inline Ref<LandingMarker> LM;
-    Ref<Entity> dot;    ///< the HUD widget drawn over the landing point
-    Ref<Camera> cam;    ///< the camera the point is projected through
-    Vec3 position{};    ///< where the last out-of-reach shot lands
-    bool shown = false; ///< the last shot could not reach the aimed point
+    Ref<Entity> dot; ///< the HUD widget drawn over the landing point
+    Ref<Camera> cam; ///< the camera the point is projected through
+    std::vector<Ref<Entity>>
+        covers;         ///< screens over play (the menus, the viewer): nothing is marked under them
+    Vec3 position{};    ///< where the shot aimed now lands, while `shown`
+    bool shown = false; ///< the shot aimed now does not go where the crosshair points
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
     void onDestroy() override;
-    /// Keeps the dot over `position`, hidden when not shown or behind the camera.
+    /// Foretells the shot for this frame's aim and keeps the dot over `position`, hidden when not shown
+    /// or behind the camera. After the look has turned, so the mark follows the crosshair without a lag.
     void lateUpdate() override;
 
-    /// A shot could not reach its aim and lands at `at`.
-    void showAt(Vec3 at);
-    /// A shot reaches its aim: no marker.
-    void hide();
+  private:
+    bool covered() const;
+    /// Where the armed weapon's shot aimed now comes down, when that is not the crosshair's point.
+    std::optional<Vec3> forecast(SLite& gun) const;
+    void placeDot();
 };
 
 } // namespace destruct

@@ -2,7 +2,6 @@
 #include "weapons/lrocket.h"
 
 #include "weapons/aim_solver.h"
-#include "weapons/landing_marker.h"
 
 #include "destruction/debrie_set.h"
 #include "platform/core/random.h"
@@ -86,51 +85,38 @@ void Lrocket::start() {
     if (scenesettings::Scat > 0) startRoutine(RandRot());
 }
 
-void Lrocket::aimFlight(const Rigidbody& body) {
-    FlightModel m;
-    m.step = clock().fixedDeltaTime;
-    m.drag = body.drag;
-    m.gravity = body.useGravity ? scene()->system<PhysicsWorld>().gravity() : Vec3{};
-    float thrust = speed * kStraightThrust * scenesettings::physicsDeltaTime / std::max(body.mass, 1e-4f);
+std::optional<FlightModel> Lrocket::flight(float spd, const Rigidbody& body, Vec3 gravity, float step) const {
+    Vec3 g = body.useGravity ? gravity : Vec3{};
+    float thrust = spd * kStraightThrust * scenesettings::physicsDeltaTime / std::max(body.mass, 1e-4f);
     switch (type) {
     case ChargeType::Stright:
-        m = {speed, thrust, speed * kTopSpeedFactor, m.drag, m.gravity, m.step};
-        break;
+        return FlightModel{spd, thrust, spd * kTopSpeedFactor, body.drag, g, step};
     case ChargeType::FallFly:
-        m = {0, thrust, speed * kTopSpeedFactor, m.drag, m.gravity, m.step};
-        break;
+        return FlightModel{0, thrust, spd * kTopSpeedFactor, body.drag, g, step};
     case ChargeType::OneShot:
-        m.launchSpeed = kThrowSpeed;
-        break;
+        return FlightModel{kThrowSpeed, 0, 0, body.drag, g, step};
     case ChargeType::BeeLike:
-        // It weaves on purpose: no aim, and no landing to foretell.
-        if (LandingMarker* marker = LandingMarker::LM.get()) marker->hide();
-        return;
+        break;
     }
-    Vec3 from = transform().position();
-    std::optional<Vec3> dir = solveAim(from, *aimAt, m);
-    if (dir) transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
-    LandingMarker* marker = LandingMarker::LM.get();
-    if (!marker) return;
-    if (dir) {
-        marker->hide();
-        return;
-    }
-    if (std::optional<Vec3> at = pathLanding(from, transform().forward(), m, pathHit(body)))
-        marker->showAt(*at);
-    else
-        marker->hide();
+    return std::nullopt;
 }
 
-SegmentHit Lrocket::pathHit(const Rigidbody& self) {
-    PhysicsWorld& world = scene()->system<PhysicsWorld>();
-    return [&world, &self](Vec3 a, Vec3 b) -> std::optional<Vec3> {
+void Lrocket::aimFlight(const Rigidbody& body) {
+    std::optional<FlightModel> m =
+        flight(speed, body, scene()->system<PhysicsWorld>().gravity(), clock().fixedDeltaTime);
+    if (!m) return;
+    if (std::optional<Vec3> dir = solveAim(transform().position(), *aimAt, *m))
+        transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
+}
+
+SegmentHit Lrocket::worldHit(PhysicsWorld& world, const Rigidbody* self) {
+    return [&world, self](Vec3 a, Vec3 b) -> std::optional<Vec3> {
         Vec3 d = b - a;
         float len = d.length();
         if (len < 1e-6f) return std::nullopt;
-        // The projectile's own body sits at the muzzle; the flight passes through it.
+        // A projectile's own body sits at the muzzle; its flight passes through it.
         for (const RaycastHit& h : world.raycastAll(a, d / len, len))
-            if (h.rigidbody != &self) return h.point;
+            if (!self || h.rigidbody != self) return h.point;
         return std::nullopt;
     };
 }

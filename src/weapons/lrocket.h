@@ -12,6 +12,7 @@
 
 namespace destruct {
 
+class PhysicsWorld;
 class Rigidbody;
 
 class Lrocket : public Component {
@@ -51,14 +52,16 @@ class Lrocket : public Component {
     static float tumbleStrength(float scat);
     /// Collision detection a thrown ball of x scale `xScale` needs at target time scale `rate`.
     static int ballCollisionDetection(float rate, float xScale);
+    /// How this kind flies at speed parameter `spd` with `body`'s mass and drag under `gravity`, stepped
+    /// every `step` seconds; empty for a bee rocket, which weaves on purpose and has no path to foretell.
+    std::optional<FlightModel> flight(float spd, const Rigidbody& body, Vec3 gravity, float step) const;
+    /// The first hit of a path segment in `world`, `self` (the projectile's own body, if any) left out.
+    static SegmentHit worldHit(PhysicsWorld& world, const Rigidbody* self);
 
   private:
     void throwBall();
-    /// Turns toward `aimAt` along a path that reaches it and hides the landing marker; when none does, keeps
-    /// the launcher's aim and puts the marker where that shot comes down.
+    /// Turns toward `aimAt` along a path that reaches it; when none does, keeps the launcher's aim.
     void aimFlight(const Rigidbody& body);
-    /// The first hit of a path segment in this scene's physics, the projectile's own body left out.
-    SegmentHit pathHit(const Rigidbody& self);
 };
 
 } // namespace destruct

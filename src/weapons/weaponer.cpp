@@ -1,8 +1,6 @@
 // Weaponer: registration, opening and closing the menu, pack panels, arming the launcher and the stats rows.
 #include "weapons/weaponer.h"
 
-#include "weapons/landing_marker.h"
-
 #include "explosions/charge.h"
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
@@ -237,8 +235,6 @@ void Weaponer::SetWeapon(int wp) {
     usepack = cpack;
     cgun = wp;
     showMarker(true);
-    // The landing mark belonged to the weapon just put away.
-    if (LandingMarker* landing = LandingMarker::LM.get()) landing->hide();
     Entity* panel = packs[size_t(cpack)].pack.get();
     Entity* button = panel ? panel->transform().child(size_t(wp)) : nullptr;
     RectTransform* at = button ? button->get<RectTransform>() : nullptr;

@@ -53,7 +53,7 @@ void registerMenu() {
     t.methods["SuggestRecalc"] = bindMethod(&Weaponer::SuggestRecalc);
 }
 
-/// Read-only: where an out-of-reach shot comes down, whether the marker is up, and whether it is drawn now.
+/// Read-only: where the shot aimed now comes down, whether it is marked, and whether the mark is drawn now.
 void registerLandingMarker() {
     Reflection::owner("LandingMarker", LandingMarker::kTypeName,
                       [] { return static_cast<Component*>(LandingMarker::LM.get()); });

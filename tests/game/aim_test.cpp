@@ -1,6 +1,7 @@
 // Shots go where the crosshair points: each rocket fired from the start pose at the castle keep hits it, and
-// a ball thrown out of reach shows where it comes down.
+// while a ball is aimed out of reach the HUD marks where it will come down.
 #include "game/desktop_fixture.h"
+#include "support/run_game.h"
 
 #include "platform/physics/collision.h"
 #include "platform/scene/entity.h"
@@ -111,7 +112,7 @@ class LandingMarkerTest : public DesktopGame {
     Entity* dot() { return scene().findByPath("Canvas/Hud/LandingLayer/LandingMarker"); }
 };
 
-TEST_F(LandingMarkerTest, ABallThrownOutOfReachMarksWhereItLandsAndAReachableThrowShowsNone) {
+TEST_F(LandingMarkerTest, WhileAimingOutOfReachItMarksWhereTheBallThenLands) {
     untilMapBuilt();
     Entity* rig = scene().findWithTag("Player")[0];
     Vec3 eye = rig->transform().position();
@@ -122,28 +123,74 @@ TEST_F(LandingMarkerTest, ABallThrownOutOfReachMarksWhereItLandsAndAReachableThr
     std::optional<RaycastHit> aimed = SLite::SL->aimRay();
     ASSERT_TRUE(aimed) << "the crosshair must rest on the ground";
     ASSERT_GT((aimed->point - eye).length(), 50) << aimed->entity->name();
-    std::optional<Vec3> landed = throwAndLand();
-    ASSERT_TRUE(landed) << "the ball touched nothing in ten seconds";
     LandingMarker* marker = LandingMarker::LM.get();
     ASSERT_TRUE(marker);
-    EXPECT_TRUE(marker->shown);
-    EXPECT_LT((marker->position - *landed).length(), 1.5f)
-        << "marked " << marker->position.x << ", " << marker->position.y << ", " << marker->position.z;
-    frames(1);
+    ASSERT_TRUE(marker->shown) << "marked before anything is thrown";
     ASSERT_TRUE(dot());
     EXPECT_TRUE(dot()->activeInHierarchy()) << "the marker is drawn in play";
+    Vec3 marked = marker->position;
+    std::optional<Vec3> landed = throwAndLand();
+    ASSERT_TRUE(landed) << "the ball touched nothing in ten seconds";
+    EXPECT_LT((marked - *landed).length(), 1.5f)
+        << "marked " << marked.x << ", " << marked.y << ", " << marked.z << ", landed " << landed->x << ", "
+        << landed->y << ", " << landed->z;
 
-    Weaponer::W->Changer();
-    frames(1);
-    EXPECT_FALSE(dot()->activeInHierarchy()) << "the weapon menu hides the marker";
-
-    // The castle's gate, a short throw away: the ball reaches it, and the marker goes.
+    // The castle's gate, a short throw away: the ball reaches it, and there is nothing to mark.
     aimBallAt(Mapper::M->cmap->transform().position() + Vec3{0, 2, 0});
     EXPECT_FALSE(marker->shown);
-    ASSERT_TRUE(throwAndLand());
-    EXPECT_FALSE(marker->shown);
-    frames(1);
     EXPECT_FALSE(dot()->activeInHierarchy());
+}
+
+/// The answers to `get LandingMarker.FIELD` of a console run, in order.
+std::vector<bool> markerAnswers(const GameRun& run, const std::string& field) {
+    std::vector<bool> out;
+    for (const nlohmann::json& l : run.lines)
+        if (l.value("get", "") == "LandingMarker." + field) out.push_back(l["value"].get<bool>());
+    return out;
+}
+
+TEST(LandingMarkerConsole, TheMarkFollowsTheAimAndHidesUnderScreensAndAfterARestart) {
+    // Each `get` is one row below, in the order the script asks.
+    struct Row {
+        const char* lines;
+        bool shown;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"call Weaponer.SetPack 2\ncall Weaponer.SetWeapon 1\ncall Weaponer.GoPlay\naim 0 10 -150\n", true,
+         "a ball aimed at ground far behind is out of reach"},
+        {"call Weaponer.Changer\nframes 1\n", false, "the weapon menu is open"},
+        {"call Weaponer.GoPlay\nframes 1\n", true, "the weapon menu closed"},
+        {"key cancel\nframes 1\n", false, "the pause menu is open"},
+        {"key cancel\nframes 1\n", true, "the pause menu closed"},
+        {"key m\nframes 1\n", false, "the map viewer is open"},
+        {"key m\nframes 1\n", true, "back from the viewer"},
+        {"aim 0 12 0\n", false, "the castle's gate is in reach"},
+        {"look 0 45\n", true, "over open sky the ball still comes down somewhere"},
+        {"call Weaponer.SetPack 0\ncall Weaponer.SetWeapon 2\ncall Weaponer.GoPlay\n", true,
+         "the heavy rocket bends down far ahead"},
+        {"call Weaponer.SetWeapon 0\n", false, "the light rocket climbs on past its flight's end"},
+        {"aim 0 10 -150\n", false, "a rocket reaches the far ground"},
+        {"call Weaponer.SetPack 2\ncall Weaponer.SetWeapon 1\ncall Weaponer.GoPlay\n"
+         "set @rig:Transform.position [0, 20, -120]\naim 0 12 0\n",
+         true, "the castle is out of reach from far back"},
+        {"key r\nrealwait 0.6\n", false, "the restart brings the player back within reach"},
+        {"aim 0 10 -150\ncall Builder.BuildStart\nframes 2\n", false,
+         "the editor places blocks where it aims"},
+    };
+    std::string script = "frames 2\npress Canvas/Controls/Hint/Ok\nrealwait 0.7\nfind Player as rig\n";
+    for (const Row& r : rows)
+        script += std::string(r.lines) + "frames 1\nget LandingMarker.shown\nget LandingMarker.drawn\n";
+    GameRun run = runGame(script, {"--scene", "game"});
+    ASSERT_EQ(run.status, 0) << run.stdoutText;
+    std::vector<bool> shown = markerAnswers(run, "shown"), drawn = markerAnswers(run, "drawn");
+    ASSERT_EQ(shown.size(), std::size(rows)) << run.stdoutText;
+    ASSERT_EQ(drawn.size(), std::size(rows)) << run.stdoutText;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i], rows[i].shown) << rows[i].why;
+        // The HUD is on and every marked point lies ahead of the camera: drawn exactly when shown.
+        EXPECT_EQ(drawn[i], rows[i].shown) << rows[i].why;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rockets, AimTest,

@@ -126,6 +126,8 @@ const std::vector<Case>& cases() {
         {"GameSpeed", kGame + "GameSpeed/Control", "slide 1", 1, "scenesettings.rate", 1, "time.timeScale",
          1},
         {"AutoFirePeriod", "Canvas/WeaponBar/AutoRate", "slide 0.2", 0.2, "SLite.autotime", 5, "", {}},
+        // On a desktop without a touch screen: switched on, the touch layout comes back with the game.
+        {"TouchControls", kGame + "TouchControls", "toggle", true, "", {}, "TouchLayout.shown", true},
     };
     return all;
 }
@@ -288,6 +290,7 @@ TEST(StoredSettingsInTheGame, StoredValuesOutsideTheirRangeAreHeldToItWithAWarni
         {"DebrisDetail", prefkey::kType, 9, true, 5},
         {"DebrisLimit", prefkey::kDebrisLimit, -40, true, 0},
         {"AutoFirePeriod", prefkey::kAutoGunTime, 0, false, 0.1},
+        {"TouchControls", prefkey::kTouchControls, 7, true, 1},
     };
     std::string data = makeTempDir() + "/data";
     {

@@ -1,7 +1,7 @@
 // AwakeSet: notes each solved island's bodies and joints as Bullet hands them to the solver.
-#include "platform/physics/awake_set.h"
+#include "platform/physics/internal/awake_set.h"
 
-#include "platform/physics/world_state.h"
+#include "platform/physics/internal/world_state.h"
 
 namespace destruct::physics {
 

@@ -1,4 +1,4 @@
-// Rendering cost: 5,000 fragments and 2,000 blocks with sun shadows, as frames a second and draw calls.
+// Rendering cost: 5,000 fragments and 2,000 blocks with sun shadows, frames a second and draw calls a level.
 #include "bench_report.h"
 
 #include "platform/core/mesh_data.h"
@@ -107,7 +107,7 @@ void report() {
     buildYard(scene);
     int w = window->pixelWidth(), h = window->pixelHeight();
     std::printf("%d fragments + %d blocks at %dx%d\n", kFragments, kBlocks, w, h);
-    for (int level : {1, 3, 5}) {
+    for (int level = 0; level < QualitySettings::kCustomLevel; ++level) {
         QualitySettings::setQualityLevel(level);
         for (int i = 0; i < 3; ++i)
             renderer->render(scene, w, h); // warm: uploads and buffers

@@ -19,12 +19,6 @@ constexpr unsigned long long kOpsLimit = 2;
 constexpr std::size_t kMemLimit = 19u * 1024u * 1024u;
 constexpr std::size_t kMaxRemembered = 200000;
 
-std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // Holds one of the hashing places for the duration of a hash.
 class HashTurn {
   public:
@@ -137,13 +131,13 @@ void Accounts::remember(const Key& key, std::int64_t id) {
 }
 
 bool Accounts::limited(const std::string& nickname, const std::string& address) {
-    std::int64_t since = nowSeconds() - limits_.windowSeconds;
+    std::int64_t since = unixSeconds() - limits_.windowSeconds;
     return store_.failuresSince("n:" + nickname, since) >= limits_.perNickname ||
            store_.failuresSince("a:" + address, since) >= limits_.perAddress;
 }
 
 void Accounts::recordFailure(const std::string& nickname, const std::string& address) {
-    std::int64_t now = nowSeconds();
+    std::int64_t now = unixSeconds();
     if (!nickname.empty()) store_.addFailure("n:" + nickname, now);
     store_.addFailure("a:" + address, now);
     // Old failures no longer count; dropping them now and then keeps the table small.

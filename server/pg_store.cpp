@@ -6,7 +6,6 @@
 
 #include <pqxx/pqxx>
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -17,12 +16,6 @@
 namespace destruct::server {
 
 namespace {
-
-std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // Statement names as each connection prepares them.
 struct Named {
@@ -83,12 +76,8 @@ void migrate(pqxx::connection& c) {
     else
         version = r[0][0].as<std::size_t>();
     const auto& steps = schemaSteps();
-    for (; version < steps.size(); ++version) {
-        std::string step(steps[version]);
-        for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
-            step.replace(at, 9, "BIGSERIAL PRIMARY KEY");
-        w.exec(step);
-    }
+    for (; version < steps.size(); ++version)
+        w.exec(schemaStep(version, "BIGSERIAL PRIMARY KEY"));
     w.exec("UPDATE schema_version SET version = " + std::to_string(steps.size()));
     w.commit();
 }
@@ -105,7 +94,7 @@ class PgStore final : public Store {
     std::optional<std::int64_t> createAccount(const std::string& nickname,
                                               const std::string& passHash) override {
         return write([&](pqxx::work& w) -> std::optional<std::int64_t> {
-            pqxx::result r = w.exec_prepared("create_account", nickname, passHash, nowSeconds());
+            pqxx::result r = w.exec_prepared("create_account", nickname, passHash, unixSeconds());
             if (r.empty()) return std::nullopt;
             return r[0][0].as<std::int64_t>();
         });
@@ -145,14 +134,14 @@ class PgStore final : public Store {
             if (text.empty())
                 w.exec_prepared("delete_slot", account, slot);
             else
-                w.exec_prepared("upsert_slot", account, slot, text, nowSeconds());
+                w.exec_prepared("upsert_slot", account, slot, text, unixSeconds());
             if (!text.empty() && resetVotes) w.exec_prepared("reset_rating", account, slot);
             return 0;
         });
     }
     bool setAvailability(std::int64_t account, int slot, bool isPublic) override {
         return write([&](pqxx::work& w) {
-            return w.exec_prepared("set_public", account, slot, isPublic ? 1 : 0, nowSeconds())
+            return w.exec_prepared("set_public", account, slot, isPublic ? 1 : 0, unixSeconds())
                        .affected_rows() > 0;
         });
     }

@@ -44,6 +44,21 @@ std::optional<MapFilter> filterField(const Form& form) {
     }
 }
 
+// The reply to a login the accounts refused; "" when they did not.
+std::string refusal(Auth auth) {
+    switch (auth) {
+    case Auth::Ok:
+        break;
+    case Auth::NoUser:
+        return "NoUser";
+    case Auth::WrongPass:
+        return "WrongPass";
+    case Auth::Limited:
+        return "Limited";
+    }
+    return "";
+}
+
 } // namespace
 
 std::string headerName(std::string_view nickname) {
@@ -83,17 +98,8 @@ std::string Protocol::userstart(std::string_view body, const std::string& addres
     }
     if (registrate != "false" || !form->one("Device")) return "WrongInput";
     std::int64_t id = 0;
-    switch (accounts_.check(*login, *password, address, &id)) {
-    case Auth::Ok:
-        return "Logged|" + std::to_string(id);
-    case Auth::NoUser:
-        return "NoUser";
-    case Auth::WrongPass:
-        return "WrongPass";
-    case Auth::Limited:
-        return "Limited";
-    }
-    return "WrongInput";
+    Auth auth = accounts_.check(*login, *password, address, &id);
+    return auth == Auth::Ok ? "Logged|" + std::to_string(id) : refusal(auth);
 }
 
 std::string Protocol::usercontroller(std::string_view body, const std::string& address) {
@@ -114,59 +120,53 @@ std::string Protocol::authenticate(const Form& form, const std::string& address,
     auto login = form.one("Login");
     auto password = form.one("Password");
     if (!login || !password || login->empty()) return "MissingLoginData";
-    switch (accounts_.check(*login, *password, address, id)) {
-    case Auth::Ok:
-        return "";
-    case Auth::NoUser:
-        return "NoUser";
-    case Auth::WrongPass:
-        return "WrongPass";
-    case Auth::Limited:
-        return "Limited";
-    }
-    return "WrongPass";
+    return refusal(accounts_.check(*login, *password, address, id));
+}
+
+std::string Protocol::asAccount(const Form& form, const std::string& address,
+                                const std::function<std::string(std::int64_t)>& act) {
+    std::int64_t id = 0;
+    std::string refused = authenticate(form, address, &id);
+    return refused.empty() ? act(id) : refused;
 }
 
 // "AVAILABILITY%RECORDS%RATING" and, when the stored text has an environment tail, that tail after
 // one more "%": the records stay in field 2 and the rating in field 3 as the client reads them,
 // and field 2 + the rest after the rating give back the stored text byte for byte.
 std::string Protocol::loadSlot(const Form& form, const std::string& address) {
-    std::int64_t id = 0;
-    auto slot = slotField(form);
-    std::string refused = authenticate(form, address, &id);
-    if (!refused.empty()) return refused;
-    if (!slot) return "MissingSlot";
-    std::string reply = availabilityList(store_.availability(id)) + "%";
-    auto row = store_.slot(id, *slot);
-    if (!row) return reply + "%";
-    std::string_view records = maptext::slotRecords(row->text);
-    return reply + std::string(records) + "%" + std::to_string(row->rating) +
-           row->text.substr(records.size());
+    return asAccount(form, address, [&](std::int64_t id) -> std::string {
+        auto slot = slotField(form);
+        if (!slot) return "MissingSlot";
+        std::string reply = availabilityList(store_.availability(id)) + "%";
+        auto row = store_.slot(id, *slot);
+        if (!row) return reply + "%";
+        std::string_view records = maptext::slotRecords(row->text);
+        return reply + std::string(records) + "%" + std::to_string(row->rating) +
+               row->text.substr(records.size());
+    });
 }
 
 std::string Protocol::upload(const Form& form, const std::string& address) {
-    std::int64_t id = 0;
-    std::string refused = authenticate(form, address, &id);
-    if (!refused.empty()) return refused;
-    auto map = form.one("Map");
-    auto reset = form.one("Reset");
-    auto slot = slotField(form);
-    if (!slot) return "MissingSlot";
-    if (!map || !maptext::checkMapText(*map, nullptr)) return "MissingMap";
-    if (reset != "0" && reset != "1") return "WrongInput";
-    store_.putSlot(id, *slot, *map, *reset == "1");
-    return "Sent";
+    return asAccount(form, address, [&](std::int64_t id) -> std::string {
+        auto map = form.one("Map");
+        auto reset = form.one("Reset");
+        auto slot = slotField(form);
+        if (!slot) return "MissingSlot";
+        if (!map || !maptext::checkMapText(*map, nullptr)) return "MissingMap";
+        if (reset != "0" && reset != "1") return "WrongInput";
+        store_.putSlot(id, *slot, *map, *reset == "1");
+        return "Sent";
+    });
 }
 
 std::string Protocol::setAvailability(const Form& form, const std::string& address) {
-    std::int64_t id = 0;
-    std::string refused = authenticate(form, address, &id);
-    if (!refused.empty()) return refused;
-    auto availability = form.one("Availability");
-    auto slot = slotField(form);
-    if (!slot || (availability != "0" && availability != "1")) return "WrongInput";
-    if (!store_.setAvailability(id, *slot, *availability == "1")) return "MissingData";
-    return "Sent";
+    return asAccount(form, address, [&](std::int64_t id) -> std::string {
+        auto availability = form.one("Availability");
+        auto slot = slotField(form);
+        if (!slot || (availability != "0" && availability != "1")) return "WrongInput";
+        if (!store_.setAvailability(id, *slot, *availability == "1")) return "MissingData";
+        return "Sent";
+    });
 }
 
 std::string Protocol::count() {

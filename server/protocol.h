@@ -4,6 +4,7 @@
 #include "server/accounts.h"
 #include "server/store.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class Protocol {
   private:
     // The reply for a refused login, or "" when the form's "Login" and "Password" check out.
     std::string authenticate(const Form& form, const std::string& address, std::int64_t* id);
+    // The refusal when the form's login does not check out; otherwise what act answers for the account.
+    std::string asAccount(const Form& form, const std::string& address,
+                          const std::function<std::string(std::int64_t)>& act);
     std::string loadSlot(const Form& form, const std::string& address);
     std::string upload(const Form& form, const std::string& address);
     std::string setAvailability(const Form& form, const std::string& address);

@@ -42,6 +42,14 @@ inline const std::vector<std::string_view>& schemaSteps() {
     return steps;
 }
 
+// Migration step `version` in a back end's SQL: "SERIAL_ID" becomes serialId, its auto-numbered key.
+inline std::string schemaStep(std::size_t version, std::string_view serialId) {
+    std::string step(schemaSteps()[version]);
+    for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
+        step.replace(at, 9, serialId);
+    return step;
+}
+
 // The queries both back ends prepare, with PostgreSQL's placeholders "$1".."$n" (SQLite binds them by
 // name).
 namespace sql {

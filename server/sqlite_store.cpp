@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -19,12 +18,6 @@
 namespace destruct::server {
 
 namespace {
-
-std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // One use of a prepared statement: binds "$1".."$n" by name, steps, and resets when done.
 class Query {
@@ -178,7 +171,7 @@ class SqliteStore final : public Store {
                                               const std::string& passHash) override {
         return write([&](Connection& c) -> std::optional<std::int64_t> {
             Query q = c.query(sql::kCreateAccount);
-            q.bind(1, nickname).bind(2, passHash).bind(3, nowSeconds());
+            q.bind(1, nickname).bind(2, passHash).bind(3, unixSeconds());
             if (!q.step()) return std::nullopt;
             std::int64_t id = q.integer(0);
             // The RETURNING row comes before the commit: finishing the statement makes a failed commit
@@ -229,7 +222,7 @@ class SqliteStore final : public Store {
                     .bind(1, account)
                     .bind(2, slot)
                     .bind(3, text)
-                    .bind(4, nowSeconds())
+                    .bind(4, unixSeconds())
                     .run();
                 if (resetVotes) c.query(sql::kResetRating).bind(1, account).bind(2, slot).run();
             }
@@ -242,7 +235,7 @@ class SqliteStore final : public Store {
                 .bind(1, account)
                 .bind(2, slot)
                 .bind(3, isPublic ? 1 : 0)
-                .bind(4, nowSeconds())
+                .bind(4, unixSeconds())
                 .run();
             return c.changes() > 0;
         });
@@ -384,10 +377,7 @@ class SqliteStore final : public Store {
         Transaction tx(c);
         auto version = static_cast<std::size_t>(c.single("PRAGMA user_version"));
         for (; version < steps.size(); ++version) {
-            std::string step(steps[version]);
-            for (std::size_t at; (at = step.find("SERIAL_ID")) != std::string::npos;)
-                step.replace(at, 9, "INTEGER PRIMARY KEY");
-            c.exec(step);
+            c.exec(schemaStep(version, "INTEGER PRIMARY KEY"));
             c.exec("PRAGMA user_version = " + std::to_string(version + 1));
         }
         tx.commit();

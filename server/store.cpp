@@ -5,6 +5,7 @@
 #include "server/sqlite_store.h"
 #include "server/store_queries.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace destruct::server {
@@ -31,6 +32,12 @@ const FilterQueries& queriesFor(MapFilter filter) {
 int clientVote(std::optional<int> stored) {
     if (!stored) return -1;
     return *stored > 0 ? 1 : 0;
+}
+
+std::int64_t unixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::unique_ptr<Store> openStore(const std::string& url) {

@@ -79,6 +79,9 @@ class Store {
     virtual void batch(const std::function<void()>& fn) { fn(); }
 };
 
+// Now as Unix seconds, as the store keeps its times.
+std::int64_t unixSeconds();
+
 // "sqlite:PATH" (or a bare path) or "postgresql://..." / "postgres://..."; throws std::runtime_error
 // with the reason when the store cannot be opened or its schema cannot be brought up to date.
 std::unique_ptr<Store> openStore(const std::string& url);

@@ -5,6 +5,7 @@ in vec3 vNormal;
 in vec3 vObjectPos;
 in vec3 vObjectNormal;
 in vec4 vColor;
+flat in int vFlat;
 
 const int kMaxCascades = 4;
 const int kMaxPointLights = 8;
@@ -24,7 +25,6 @@ uniform int uTextured;
 uniform float uTiling;
 uniform float uSmoothness;
 uniform int uGlass;
-uniform int uFlat;          // the mesh has no normals: each face's comes from its slope
 
 uniform int uShadowKind;    // 0 none, 1 hard, 2 soft
 uniform int uReceiveShadows;
@@ -75,7 +75,7 @@ float shadowFactor(vec3 n, float ndl) {
 void main() {
     vec3 toCamera = normalize(uCameraPos - vWorldPos);
     vec3 n, objectNormal;
-    if (uFlat != 0) {
+    if (vFlat != 0) {
         n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
         if (dot(n, toCamera) < 0.0) n = -n; // a drawn face always faces the camera
         objectNormal = normalize(cross(dFdx(vObjectPos), dFdy(vObjectPos)));

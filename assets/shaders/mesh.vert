@@ -12,6 +12,7 @@ out vec3 vNormal;
 out vec3 vObjectPos;
 out vec3 vObjectNormal;
 out vec4 vColor;
+flat out int vFlat; // the mesh has no normals: each face's comes from its slope
 
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -22,5 +23,6 @@ void main() {
     vObjectPos = aPosition * scale;
     vObjectNormal = aNormal;
     vColor = aColor;
+    vFlat = dot(aNormal, aNormal) < 0.25 ? 1 : 0;
     gl_Position = uViewProjection * world;
 }

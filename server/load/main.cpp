@@ -23,6 +23,9 @@ struct Options {
     int seconds = 60;
     int rampSeconds = 10; // clients start one after another over this long, as players would
     bool registerOnly = false;
+    // The store may be down for part of the run: "ServerError" answers (status 500) are counted, not
+    // errors, as long as requests are served again after the last of them.
+    bool outage = false;
     std::string prefix = "loader";
 };
 
@@ -31,6 +34,10 @@ struct Tally {
     std::vector<double> latencies; // ms
     std::atomic<long> errors{0};
     std::atomic<long> requests{0};
+    std::atomic<long> serverErrors{0};
+    // Milliseconds from the start to the last "ServerError" answer and to the last request served.
+    std::atomic<long> lastServerErrorMs{-1}, lastServedMs{-1};
+    Clock::time_point start = Clock::now();
     std::string firstError;
 };
 
@@ -61,7 +68,7 @@ class Client {
     Client(const Options& o, int index, Tally& tally)
         : http_(o.servers[static_cast<std::size_t>(index) % o.servers.size()].first,
                 o.servers[static_cast<std::size_t>(index) % o.servers.size()].second),
-          nick_(o.prefix + std::to_string(index)), index_(index), tally_(tally),
+          nick_(o.prefix + std::to_string(index)), index_(index), outage_(o.outage), tally_(tally),
           random_(static_cast<unsigned>(index)) {
         http_.set_ca_cert_path(o.caFile.c_str());
         http_.enable_server_certificate_verification(true);
@@ -104,8 +111,17 @@ class Client {
 
   private:
     std::string auth() const { return "Login=" + encode(nick_) + "&Password=loadpass1"; }
+    static void raise(std::atomic<long>& to, long value) {
+        for (long seen = to.load(); seen < value && !to.compare_exchange_weak(seen, value);) {
+        }
+    }
     void expect(bool ok, const char* what) {
-        if (ok) return;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tally_.start).count();
+        if (ok) return raise(tally_.lastServedMs, static_cast<long>(ms));
+        if (outage_ && lastWasServerError_) {
+            tally_.serverErrors.fetch_add(1);
+            return raise(tally_.lastServerErrorMs, static_cast<long>(ms));
+        }
         if (tally_.errors.fetch_add(1) == 0) {
             std::lock_guard lock(tally_.mutex);
             tally_.firstError = std::string(what) + " by " + nick_ + ": " + last_;
@@ -117,6 +133,7 @@ class Client {
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         tally_.requests.fetch_add(1);
         (login ? logins_ : mine_).push_back(ms);
+        lastWasServerError_ = res && res->status == 500 && res->body == "ServerError";
         if (!res) {
             last_ = "transport: " + httplib::to_string(res.error());
             return last_;
@@ -133,6 +150,8 @@ class Client {
     httplib::SSLClient http_;
     std::string nick_;
     int index_;
+    bool outage_;
+    bool lastWasServerError_ = false;
     Tally& tally_;
     std::string last_;
     std::minstd_rand random_;
@@ -143,6 +162,10 @@ bool parse(int argc, char** argv, Options& o) {
         std::string a = argv[i];
         if (a == "--register") {
             o.registerOnly = true;
+            continue;
+        }
+        if (a == "--outage") {
+            o.outage = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -182,7 +205,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::cerr
             << "usage: destruct-server-load --server HOST:PORT [--server ...] --ca CERT.pem [--clients N]\n"
-               "                            [--seconds S] [--ramp S] [--prefix NAME] [--register]\n";
+               "                            [--seconds S] [--ramp S] [--prefix NAME] [--register] "
+               "[--outage]\n";
         return 2;
     }
     Tally tally;
@@ -190,7 +214,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.clients; ++i)
         clients.push_back(std::make_unique<Client>(o, i, tally));
     std::vector<std::thread> threads;
-    auto start = Clock::now();
+    auto start = tally.start;
     auto until = start + std::chrono::seconds(o.seconds);
     std::atomic<int> unregistered{0};
     for (std::size_t i = 0; i < clients.size(); ++i) {
@@ -224,5 +248,10 @@ int main(int argc, char** argv) {
                 static_cast<double>(tally.requests.load()) / elapsed, percentile(all, 0.5),
                 percentile(all, 0.99), tally.errors.load());
     if (tally.errors > 0) std::printf("first error: %s\n", tally.firstError.c_str());
-    return tally.errors == 0 ? 0 : 1;
+    bool recovered = tally.lastServedMs > tally.lastServerErrorMs;
+    if (o.outage)
+        std::printf("server errors %ld, the last %.1f s in; requests served until %.1f s in%s\n",
+                    tally.serverErrors.load(), static_cast<double>(tally.lastServerErrorMs) / 1000,
+                    static_cast<double>(tally.lastServedMs) / 1000, recovered ? "" : ": never served again");
+    return tally.errors == 0 && recovered ? 0 : 1;
 }

@@ -35,12 +35,14 @@
 namespace destruct {
 namespace {
 
-constexpr Color kStickBack{1, 1, 1, 0.22f};
-constexpr Color kStickKnob{1, 1, 1, 0.6f};
-constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.82f};
 constexpr Vec2 kStickSize{260, 260};
 constexpr Vec2 kKnobSize{110, 110};
 constexpr int kButtonFont = 40;
+// The welcome hint and the tutorial sit low in the middle: clear of the HUD and the play bar along the top,
+// the weapon bar on the right and the sticks in the bottom corners, at 4:3 to 21:9, and above the line
+// where a settings notice may show.
+constexpr Vec2 kBottomCentre{0.5f, 0};
+constexpr float kFirstStepsFloor = 90;
 // Metres a frame at full deflection, halved by the controller: about 12 m/s at 60 frames a second.
 constexpr float kMoveStickSpeed = 0.4f;
 constexpr float kKeyMoveSpeed = 12;
@@ -49,6 +51,9 @@ constexpr float kKeyMoveSpeed = 12;
 using ui::area;
 using ui::image;
 using ui::kClear;
+using ui::kPanel;
+using ui::kStickBack;
+using ui::kStickKnob;
 using ui::label;
 using ui::widget;
 
@@ -58,10 +63,7 @@ Button* button(Scene& scene, const char* name, Entity* parent, Vec2 anchor, Vec2
 }
 
 Toggle* toggle(Scene& scene, const char* name, Entity* parent, Vec2 position, const char* text) {
-    Entity* e = widget(scene, name, parent, {0, 1}, position, {320, 52});
-    image(e, kPanel, true);
-    label(scene, e, text, 30, TextAlignment::MiddleCenter);
-    return e->add<Toggle>();
+    return ui::switchBox(scene, name, parent, {0, 1}, position, {320, 52}, text, 30);
 }
 
 /// Four arrow marks around the centre of a stick: what direction-buttons mode shows in place of the knob.
@@ -122,7 +124,7 @@ Toggle* buildSwitches(Scene& scene, Entity* root, Jost& jost, MoveJoystick& stic
 }
 
 Entity* buildTutorial(Scene& scene, Entity* root) {
-    Entity* panel = widget(scene, "Tutorial", root, {0.5f, 1}, {0, -120}, {1100, 200});
+    Entity* panel = widget(scene, "Tutorial", root, kBottomCentre, {0, kFirstStepsFloor + 100}, {1000, 200});
     image(panel, kPanel, true);
     auto* tutorial = panel->add<Tutorial>();
     tutorial->tutorialName = kControlsTutorialName;
@@ -152,7 +154,7 @@ Entity* buildTutorial(Scene& scene, Entity* root) {
 
 /// The first-start hint; its button dismisses it for good and brings up the tutorial.
 Entity* buildHint(Scene& scene, Entity* root, PlayerController& player, Entity* tutorial) {
-    Entity* hint = widget(scene, "Hint", root, {0.5f, 0.5f}, {0, 60}, {1000, 330});
+    Entity* hint = widget(scene, "Hint", root, kBottomCentre, {0, kFirstStepsFloor + 165}, {1000, 330});
     image(hint, kPanel, true);
     Entity* text = area(scene, "Text", hint, {0.05f, 0.3f}, {0.95f, 1});
     label(scene, text,

@@ -28,7 +28,6 @@ using namespace ui;
 namespace {
 
 constexpr int kGridButtons = 12;
-constexpr Color kHighlight{1, 0.85f, 0.2f, 0.45f};
 
 /// The build floor: a plate whose top is half a metre above the terrain, shown while editing.
 Entity* buildPlate(Scene& scene) {
@@ -150,7 +149,7 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     };
     for (size_t i = 0; i < std::size(top); ++i)
         editorAction(scene, top[i].name, root, {1, 1}, {-100, -420.0f - 78.0f * float(i)}, {170, 70},
-                     top[i].text, b, top[i].fn, i == 5 ? Color{0.2f, 0.7f, 0.3f, 1} : kButton);
+                     top[i].text, b, top[i].fn, i == 5 ? kGo : kButton);
 
     Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {100, -60}, {420, 90});
     image(changer, kPanel, true);
@@ -174,10 +173,7 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     Entity* demo = area(scene, "Material", mats, {0.3f, 0.1f}, {0.7f, 0.9f});
     b.sDemo.reset(image(demo, kWhite, false));
 
-    Entity* smart = widget(scene, "SmartBuild", root, {0, 1}, {180, -520}, {320, 80});
-    image(smart, kPanel, true);
-    label(scene, smart, "Smart placement", 26);
-    auto* tgl = smart->add<Toggle>();
+    Toggle* tgl = switchBox(scene, "SmartBuild", root, {0, 1}, {180, -520}, {320, 80}, "Smart placement", 26);
     Ref<Builder> ref(&b);
     tgl->onValueChanged.addListener(b, [ref](bool on) {
         if (ref) ref->SmartBuilder(on);
@@ -216,7 +212,7 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     label(scene, hint, "Build your own map", 26, TextAlignment::MiddleRight);
     Button* start = editorAction(
         scene, "BuildButton", canvas, {1, 0}, {-130, 370}, {220, 80}, "Build", *b,
-        [](Builder& x) { x.BuildStart(); }, Color{0.95f, 0.55f, 0.15f, 1});
+        [](Builder& x) { x.BuildStart(); }, kBuild);
     b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};
     // The play bar, the weapon bar and the restart button make way for the editor's own.
     if (auto* w = playerRig->get<Weaponer>(); w && w->menubat) b->unBuild.push_back(w->menubat);

@@ -107,12 +107,13 @@ void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
     mapper.previewCam = preview;
 }
 
-/// The weapon menu, the map viewer, the pause menu and the workshop's account window each own the window
-/// while open.
+/// The weapon menu, the map viewer, the pause menu, the workshop's account window and the editor's
+/// unsaved-changes questions each own the window while open.
 void guardScreens(Scene& scene, Entity* canvas) {
     auto* guard = canvas->add<ScreenGuard>();
     for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu",
-                             "Canvas/Workshop/AccountWindow"})
+                             "Canvas/Workshop/AccountWindow", "Canvas/Editor/NotSavedBackdrop",
+                             "Canvas/Editor/NotSavedBackBackdrop"})
         if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
     for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls",
                              "Canvas/BuildHint", "Canvas/BuildButton", "Canvas/Workshop/AccountButton"})

@@ -27,9 +27,6 @@ namespace {
 
 constexpr Vec2 kTopLeft{0, 1};
 constexpr float kTop = -60;
-constexpr Color kCross{1, 1, 1, 0.85f};
-constexpr Color kLanding{1, 0.45f, 0.1f, 0.9f}; // orange, apart from the white crosshair
-constexpr Color kLandingHole{0.1f, 0.1f, 0.1f, 0.6f};
 
 /// The pause button: stops the map flow's pending work, then opens the menu.
 Entity* buildMenuButton(Scene& scene, Entity* root) {
@@ -45,13 +42,7 @@ Entity* buildMenuButton(Scene& scene, Entity* root) {
 
 Toggle* switchWidget(Scene& scene, const char* name, Entity* root, Vec2 position, Vec2 size,
                      const char* text) {
-    Entity* e = widget(scene, name, root, kTopLeft, position, size);
-    image(e, kPanel, true);
-    Entity* caption = area(scene, "Caption", e, {0, 0}, {1, 1});
-    caption->get<RectTransform>()->sizeDelta = {-size.y, 0};
-    caption->get<RectTransform>()->anchoredPosition = {size.y * 0.5f, 0};
-    label(scene, caption, text, 30, TextAlignment::MiddleCenter);
-    return e->add<Toggle>();
+    return switchBox(scene, name, root, kTopLeft, position, size, text, 30, SwitchCaption::BesideBox);
 }
 
 Slider* buildSpeedSlider(Scene& scene, Entity* root, HUDController& hud) {
@@ -84,8 +75,8 @@ void buildSettingsNotice(Scene& scene, Entity* root) {
 /// The crosshair: two thin bars that never take touches.
 Entity* buildCrosshair(Scene& scene, Entity* root) {
     Entity* cross = widget(scene, "Crosshair", root, {0.5f, 0.5f}, {}, {44, 44});
-    image(widget(scene, "Across", cross, {0.5f, 0.5f}, {}, {44, 4}), kCross, false);
-    image(widget(scene, "Down", cross, {0.5f, 0.5f}, {}, {4, 44}), kCross, false);
+    image(widget(scene, "Across", cross, {0.5f, 0.5f}, {}, {44, 4}), kCrosshair, false);
+    image(widget(scene, "Down", cross, {0.5f, 0.5f}, {}, {4, 44}), kCrosshair, false);
     return cross;
 }
 
@@ -94,14 +85,7 @@ Entity* buildCrosshair(Scene& scene, Entity* root) {
 Text* statCell(Scene& scene, Entity* stats, const char* name, const char* caption, float x) {
     Entity* cell = widget(scene, name, stats, {0, 0.5f}, {x + 80, 0}, {160, 50});
     label(scene, area(scene, "Caption", cell, {0, 0}, {0.55f, 1}), caption, 26, TextAlignment::MiddleLeft);
-    Entity* value = area(scene, "Value", cell, {0.55f, 0}, {1, 1});
-    auto* t = value->add<Text>();
-    t->text = "0";
-    t->fontSize = 26;
-    t->alignment = TextAlignment::MiddleLeft;
-    t->color = kWhite;
-    t->raycastTarget = false;
-    return t;
+    return text(area(scene, "Value", cell, {0.55f, 0}, {1, 1}), "0", 26, TextAlignment::MiddleLeft);
 }
 
 StatBar* buildStats(Scene& scene, Entity* root) {

@@ -6,9 +6,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
-#include "platform/ui/image.h"
 #include "platform/ui/option_selector.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/pause_menu_editor.h"
 #include "ui/widget_builder.h"
@@ -19,46 +17,18 @@
 namespace destruct {
 namespace {
 
-constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
-constexpr Color kPlay{0.2f, 0.75f, 0.35f, 1};
-constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.75f};
-constexpr Color kWhite{1, 1, 1, 1};
-
-/// A widget with a point anchor: `position` is its centre's offset from the anchor, in canvas units.
-Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return e;
-}
-
-Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize) {
-    Entity* e = scene.createEntity("Label", parent);
-    e->add<RectTransform>()->stretchToParent();
-    auto* t = e->add<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->fontStyle = FontStyle::Bold;
-    t->alignment = TextAlignment::MiddleCenter;
-    t->color = kWhite;
-    t->raycastTarget = false;
-    return t;
-}
+using namespace ui;
 
 /// A button whose click calls `action` on the mapper while it lives.
 Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
                   Vec2 size, const std::string& text, Color color, Mapper& mapper,
                   std::function<void(Mapper&)> action) {
-    Entity* e = widget(scene, name, parent, anchor, position, size);
-    e->add<Image>()->color = color;
-    label(scene, e, text, size.y >= 100 ? 52 : 36);
+    Button* b = button(scene, name, parent, anchor, position, size, text, color, size.y >= 100 ? 52 : 36);
     Ref<Mapper> m(&mapper);
-    e->add<Button>()->onClick.addListener(mapper, [m, action] {
+    b->onClick.addListener(mapper, [m, action] {
         if (Mapper* live = m.get()) action(*live);
     });
-    return e;
+    return &b->entity();
 }
 
 /// One button a pack in a row along the top right, clear of the HUD's buttons in the top left corner.
@@ -75,14 +45,14 @@ void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
                   [i](Mapper& m) { m.SwitchPack(i); });
     }
     mapButton(scene, "Community", bar, {0.5f, 0.5f}, {span / 2 - kWidth / 2, 0}, {kWidth, 90}, "Community",
-              kPlay, mapper, [](Mapper& m) { m.RandomMap(); });
+              kGo, mapper, [](Mapper& m) { m.RandomMap(); });
 }
 
 Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
                                  const std::vector<std::string>& names) {
-    label(scene, widget(scene, "EnvironmentCaption", root, {1, 1}, {-230, -160}, {380, 50}), "Environment",
-          32);
-    Entity* box = widget(scene, "Environment", root, {1, 1}, {-230, -220}, {380, 70});
+    boldLabel(scene, widget(scene, "EnvironmentCaption", root, {1, 1}, {-230, -155}, {380, 50}),
+              "Environment", 32);
+    Entity* box = widget(scene, "Environment", root, {1, 1}, {-230, -210}, {380, 70});
     auto* dd = box->add<Dropdown>();
     dd->setOptions(names);
     Ref<Mapper> m(&mapper);
@@ -95,10 +65,10 @@ Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
 /// Which community maps the Community button asks for, beside it under the packs; the same choice as
 /// the account window's selector, which the workshop client reads.
 void buildCommunityFilter(Scene& scene, Entity* root) {
-    label(scene, widget(scene, "CommunityMapsFilterCaption", root, {1, 1}, {-230, -290}, {380, 50}),
-          "Community maps", 32);
-    Entity* box = widget(scene, "CommunityMapsFilter", root, {1, 1}, {-230, -350}, {380, 70});
-    box->add<Image>()->color = Color{0.96f, 0.96f, 0.96f, 1};
+    boldLabel(scene, widget(scene, "CommunityMapsFilterCaption", root, {1, 1}, {-230, -270}, {380, 50}),
+              "Community maps", 32);
+    Entity* box = widget(scene, "CommunityMapsFilter", root, {1, 1}, {-230, -320}, {380, 70});
+    image(box, kField);
     auto* o = box->add<OptionSelector>();
     o->options = {"All", "Best rated", "Not voted yet"};
     o->onValueChanged.addListener(*o, [](int i) {
@@ -110,7 +80,7 @@ void buildCommunityFilter(Scene& scene, Entity* root) {
 } // namespace
 
 void bindCommunityFilter(Entity* canvas, DatabaseManager& client) {
-    Entity* box = ui::findNamed(canvas, "CommunityMapsFilter");
+    Entity* box = findNamed(canvas, "CommunityMapsFilter");
     auto* viewer = box ? box->get<OptionSelector>() : nullptr;
     OptionSelector* account = client.filterParams.get();
     if (!viewer || !account) return;
@@ -123,22 +93,21 @@ void bindCommunityFilter(Entity* canvas, DatabaseManager& client) {
 
 Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
                        const std::vector<std::string>& environmentNames) {
-    Entity* root = scene.createEntity("MapViewer", canvas);
-    root->add<RectTransform>()->stretchToParent();
+    Entity* root = area(scene, "MapViewer", canvas, {0, 0}, {1, 1});
     buildPackButtons(scene, root, mapper);
-    mapButton(scene, "Previous", root, {0, 0.5f}, {110, 0}, {150, 220}, "<", kButton, mapper,
+    mapButton(scene, "Previous", root, {0, 0.5f}, {110, 0}, {150, 200}, "<", kButton, mapper,
               [](Mapper& m) { m.MapSwitch(false); });
-    mapButton(scene, "Next", root, {1, 0.5f}, {-110, 0}, {150, 220}, ">", kButton, mapper,
+    mapButton(scene, "Next", root, {1, 0.5f}, {-110, 0}, {150, 200}, ">", kButton, mapper,
               [](Mapper& m) { m.MapSwitch(true); });
-    mapButton(scene, "Play", root, {0.5f, 0}, {0, 110}, {440, 130}, "Play", kPlay, mapper,
+    mapButton(scene, "Play", root, {0.5f, 0}, {0, 110}, {440, 130}, "Play", kGo, mapper,
               [](Mapper& m) { m.Play(); });
     Entity* back = mapButton(scene, "Back", root, {0.5f, 0}, {-450, 110}, {320, 110}, "Back", kButton, mapper,
                              [](Mapper& m) { m.Back(); });
     Entity* number = widget(scene, "MapNumber", root, {0.5f, 0}, {0, 240}, {320, 80});
-    number->add<Image>()->color = kPanel;
-    Text* numberText = label(scene, number, "1/1", 44);
+    image(number, kPanel);
+    Text* numberText = boldLabel(scene, number, "1/1", 44);
     Entity* title = widget(scene, "MapName", root, {0.5f, 0}, {0, 330}, {900, 90});
-    title->add<MapNameLabel>()->label = label(scene, title, "", 60);
+    title->add<MapNameLabel>()->label = boldLabel(scene, title, "", 60);
     Dropdown* environments = buildEnvironmentChoice(scene, root, mapper, environmentNames);
     buildCommunityFilter(scene, root);
 

@@ -38,6 +38,7 @@ using namespace ui;
 namespace {
 
 constexpr char kMusicClip[] = "music/loop";
+constexpr Vec2 kCentre{0.5f, 0.5f};
 // Ten buttons that fit the side column of a 4:3 window and the height of a 21:9 one.
 constexpr Vec2 kSideSize{300, 64};
 constexpr float kSideTop = -150, kSideStep = 74;
@@ -76,17 +77,19 @@ void buildSideButtons(Scene& scene, Entity* menuEntity, PauseMenu& menu) {
     }
 }
 
-/// A centred question with yes and no; hidden until its side button asks.
+/// A centred question with yes and no over a dimmed menu that takes every other click; hidden until its side
+/// button asks.
 Entity* buildConfirmation(Scene& scene, Entity* menuEntity, const char* name, const char* question,
                           PauseMenu& menu, void (PauseMenu::*yes)()) {
-    Entity* panel = widget(scene, name, menuEntity, {0.5f, 0.5f}, {0, 0}, {760, 300});
-    image(panel, {0.12f, 0.12f, 0.16f, 0.98f}, true);
-    label(scene, area(scene, "Question", panel, {0.05f, 0.5f}, {0.95f, 0.95f}), question, 36);
-    onClick(button(scene, "Yes", panel, {0.5f, 0}, {-170, 80}, {280, 90}, "Yes"), menu, yes);
-    onClick(button(scene, "No", panel, {0.5f, 0}, {170, 80}, {280, 90}, "No", kQuiet), menu,
+    Entity* dialog = area(scene, name, menuEntity, {0, 0}, {1, 1});
+    image(dialog, kScrim, true);
+    image(widget(scene, "Box", dialog, kCentre, {0, 0}, {760, 300}), kCard, false);
+    label(scene, widget(scene, "Question", dialog, kCentre, {0, 67}, {684, 135}), question, 36);
+    onClick(button(scene, "Yes", dialog, kCentre, {-170, -70}, {280, 90}, "Yes"), menu, yes);
+    onClick(button(scene, "No", dialog, kCentre, {170, -70}, {280, 90}, "No", kQuiet), menu,
             &PauseMenu::cancle);
-    panel->setActive(false);
-    return panel;
+    dialog->setActive(false);
+    return dialog;
 }
 
 FPSshower* buildFrameRate(Scene& scene, Entity* menuEntity) {
@@ -125,7 +128,7 @@ void buildStickLooks(Scene& scene, MoveJoystick& stick, PauseMenu& menu) {
     const char* names[] = {"Floating", "Dynamic"};
     for (int i = 0; i < 2; ++i) {
         Entity* look = area(scene, names[i], looks, {0, 0}, {1, 1});
-        image(look, {1, 1, 1, 0.06f}, false);
+        image(look, kTouchArea, false);
         label(scene, area(scene, "Hint", look, {0, 0}, {1, 0.2f}), hints[i], 26);
         menu.jostickVarious.emplace_back(look);
     }
@@ -153,7 +156,7 @@ Entity* buildPauseMenu(Scene& scene, Entity* canvas, Entity* playerRig) {
     findPlayerParts(canvas, playerRig, *menu);
 
     Entity* title = widget(scene, "Title", menuEntity, {0.1f, 1}, {0, -80}, {360, 90});
-    label(scene, title, "Paused", 60)->fontStyle = FontStyle::Bold;
+    boldLabel(scene, title, "Paused", 60);
     buildSideButtons(scene, menuEntity, *menu);
     Entity* content = area(scene, "Pages", menuEntity, {0.2f, 0.04f}, {0.99f, 0.9f});
     image(content, kPanel, true);

@@ -12,40 +12,23 @@
 #include "platform/scene/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/language_manager.h"
 #include "ui/pausepress.h"
+#include "ui/widget_builder.h"
 
 namespace destruct {
 namespace {
 
 constexpr int kGameScene = 0;
 
-Entity* widget(Scene& scene, const char* name, Entity* parent, Vec2 position, Vec2 size) {
-    Entity* e = scene.createEntity(name, parent);
-    auto* rt = e->add<RectTransform>();
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return e;
-}
+constexpr Vec2 kCentre{0.5f, 0.5f};
 
-Entity* buildButton(Scene& scene, const char* name, Entity* canvas, float y, const char* text, Color color,
-                    void (*onClick)()) {
-    Entity* e = widget(scene, name, canvas, {0, y}, {440, 110});
-    e->add<Image>()->color = color;
-    e->add<Button>()->onClick.addListener(onClick);
-    Entity* label = widget(scene, "Label", e, {}, {});
-    label->get<RectTransform>()->stretchToParent();
-    auto* t = label->add<Text>();
-    t->text = text;
-    t->fontSize = 56;
-    t->fontStyle = FontStyle::Bold;
-    t->alignment = TextAlignment::MiddleCenter;
-    t->color = {1, 1, 1, 1};
-    t->raycastTarget = false;
-    return e;
+void buildButton(Scene& scene, const char* name, Entity* canvas, float y, const char* text, Color color,
+                 void (*onClick)()) {
+    ui::button(scene, name, canvas, kCentre, {0, y}, {440, 110}, text, color, 56)
+        ->onClick.addListener(onClick);
 }
 
 void play() {
@@ -86,22 +69,16 @@ void buildTitle(Scene& scene) {
     canvas->add<Canvas>();
     canvas->add<RectTransform>()->stretchToParent();
 
-    Entity* title = widget(scene, "Title", canvas, {0, 280}, {1200, 160});
-    auto* titleText = title->add<Text>();
-    titleText->text = "DESTRUCT";
-    titleText->fontSize = 120;
-    titleText->fontStyle = FontStyle::Bold;
-    titleText->alignment = TextAlignment::MiddleCenter;
-    titleText->color = {1, 1, 1, 1};
-    titleText->raycastTarget = false;
+    Entity* title = ui::widget(scene, "Title", canvas, kCentre, {0, 280}, {1200, 160});
+    ui::text(title, "DESTRUCT", 120)->fontStyle = FontStyle::Bold;
 
-    constexpr Color kBlue{0.15f, 0.55f, 0.95f, 1}, kQuiet{0.28f, 0.3f, 0.36f, 1};
-    buildButton(scene, "Play", canvas, 40, "Play", kBlue, play);
-    buildButton(scene, "Settings", canvas, -100, "Settings", kQuiet, [] {
+    buildButton(scene, "Play", canvas, 40, "Play", ui::kButton, play);
+    buildButton(scene, "Settings", canvas, -100, "Settings", ui::kQuiet, [] {
         Pausepress::openSettingsAtStart = true;
         play();
     });
-    buildButton(scene, "Quit", canvas, -240, "Quit", kQuiet, [] { SceneDirector::instance().requestQuit(); });
+    buildButton(scene, "Quit", canvas, -240, "Quit", ui::kQuiet,
+                [] { SceneDirector::instance().requestQuit(); });
 }
 
 const bool kRegistered = [] {

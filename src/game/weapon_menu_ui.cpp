@@ -31,11 +31,6 @@
 namespace destruct {
 namespace {
 
-constexpr Color kBackdrop{0.05f, 0.06f, 0.08f, 0.88f};
-constexpr Color kPanel{0.12f, 0.13f, 0.16f, 0.9f};
-constexpr Color kFire{0.9f, 0.3f, 0.15f, 1};
-constexpr Color kField{0.95f, 0.95f, 0.95f, 1};
-constexpr Color kMarker{1, 0.85f, 0.2f, 0.35f};
 constexpr Vec2 kGunSize{340, 300};
 constexpr float kGunStep = 380;
 constexpr Vec3 kMuzzle{0.35f, -0.3f, 0.6f};
@@ -44,19 +39,14 @@ const std::array<const char*, 4> kModeNames{"Launch", "Place, then fire", "On th
 // Widget construction shared with the menus.
 using ui::area;
 using ui::image;
+using ui::kBackdrop;
+using ui::kCard;
+using ui::kField;
+using ui::kFire;
+using ui::kHighlight;
 using ui::kWhite;
-using ui::label;
+using ui::text;
 using ui::widget;
-
-Text* text(Entity* e, const std::string& s, int size, TextAlignment align = TextAlignment::MiddleCenter) {
-    auto* t = e->add<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = align;
-    t->color = kWhite;
-    t->raycastTarget = false;
-    return t;
-}
 
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& caption, Color color = ui::kButton) {
@@ -64,11 +54,9 @@ Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 ancho
 }
 
 Toggle* toggle(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
-               const std::string& caption) {
-    Entity* e = widget(scene, name, parent, anchor, position, {300, 60});
-    image(e, kPanel);
-    label(scene, e, caption, 28);
-    auto* t = e->add<Toggle>();
+               const std::string& caption, Color color) {
+    Toggle* t = ui::switchBox(scene, name, parent, anchor, position, {300, 60}, caption, 28,
+                              ui::SwitchCaption::Centred, color);
     t->setIsOnWithoutNotify(false);
     return t;
 }
@@ -120,7 +108,7 @@ Entity* buildGunPanel(Scene& scene, Entity* packs, Weaponer& w, int index) {
         const GunPack::Guns& gun = pack.guns[g];
         Vec2 at{kGunSize.x / 2 + 60 + kGunStep * float(g), -kGunSize.y / 2 - 40};
         Entity* e = widget(scene, "Gun" + std::to_string(g), panel, {0, 1}, at, kGunSize);
-        image(e, kPanel);
+        image(e, kCard);
         text(area(scene, "Name", e, {0, 0.8f}, {1, 1}), gun.name, 34)->fontStyle = FontStyle::Bold;
         bool knownMode = gun.useType >= 0 && gun.useType < int(kModeNames.size());
         text(area(scene, "Mode", e, {0, 0.62f}, {1, 0.8f}), knownMode ? kModeNames[size_t(gun.useType)] : "",
@@ -152,7 +140,7 @@ Entity* buildCustomPanel(Scene& scene, Entity* packs, Weaponer& w) {
     const std::array<void (Weaponer::*)(std::string), 3> handlers{&Weaponer::SetCPower, &Weaponer::SetCRadius,
                                                                   &Weaponer::SetCDuration};
     Entity* suggest = widget(scene, "Suggest", panel, {0, 1}, {1150, -230}, {520, 330});
-    image(suggest, kPanel);
+    image(suggest, kCard);
     text(area(scene, "Caption", suggest, {0, 0.8f}, {1, 1}), "Matching values", 30);
     w.inputStats.clear();
     w.suggestStatsT.clear();
@@ -167,13 +155,13 @@ Entity* buildCustomPanel(Scene& scene, Entity* packs, Weaponer& w) {
         w.suggestStatsT.emplace_back(
             text(area(scene, "Value", row, {0.55f, 0}, {1, 1}), "", 28, TextAlignment::MiddleLeft));
     }
-    Toggle* launch = toggle(scene, "Launch", panel, {0, 1}, {520, -470}, "Launch it (off: place it)");
+    Toggle* launch = toggle(scene, "Launch", panel, {0, 1}, {520, -470}, "Launch it (off: place it)", kCard);
     launch->onValueChanged.addListener(w, [menu](bool on) { menu->FireMod(on); });
     w.shootTgl.reset(launch);
     Button* equip = button(scene, "Equip", panel, {0, 1}, {870, -470}, {260, 80}, "Equip");
     equip->onClick.addListener(w, [menu] { menu->EquipWeapon(); });
     Entity* tick = widget(scene, "Tick", panel, {0, 1}, {1050, -470}, {80, 80});
-    text(tick, "OK", 40)->color = {0.3f, 1, 0.4f, 1};
+    text(tick, "OK", 40)->color = ui::kDone;
     tick->setActive(false);
     w.customCheckmark.reset(tick);
     panel->setActive(false);
@@ -221,9 +209,9 @@ Entity* buildBar(Scene& scene, Entity* canvas, Weaponer& w, SLite* launcher) {
     w.placeUI.reset(&place->entity());
     Entity* counter = widget(scene, "Bombs", bar, {1, 0.5f}, {-150, -85}, {240, 60});
     Text* bombs = text(counter, "0/1000", 34);
-    Toggle* autoFire = toggle(scene, "AutoFire", bar, {1, 0.5f}, {-430, 100}, "Auto-fire");
+    Toggle* autoFire = toggle(scene, "AutoFire", bar, {1, 0.5f}, {-430, 100}, "Auto-fire", ui::kPanel);
     Entity* rate = widget(scene, "AutoRate", bar, {1, 0.5f}, {-430, 30}, {300, 44});
-    image(rate, kPanel);
+    image(rate, ui::kPanel);
     auto* slider = rate->add<Slider>();
     if (const StoredSetting* period = findStoredSetting("AutoFirePeriod")) {
         slider->setMaxValue(controlMax(*period));
@@ -280,7 +268,7 @@ Entity* buildWeaponMenu(Scene& scene, Entity* canvas, Entity* playerRig) {
         w->packs[i].pack.reset(panel);
     }
     Entity* marker = widget(scene, "Marker", menu, {0, 0}, {}, kGunSize + Vec2{20, 20});
-    image(marker, kMarker, false);
+    image(marker, kHighlight, false);
     marker->setActive(false);
     w->curWeapon.reset(marker->get<RectTransform>());
     Ref<Weaponer> m(w);

@@ -38,10 +38,8 @@ void buildContent(Scene& scene, Entity* content, Builder& b) {
     b.serverPartsT.reset(valueRow(scene, content, "ServerParts", "Objects on the server", -210));
     b.matchRateT.reset(valueRow(scene, content, "MatchRate", "Match rate", -260));
 
-    Entity* priv = widget(scene, "Private", content, kTop, {0, -320}, {520, 56});
-    image(priv, kQuiet, true);
-    label(scene, priv, "Private", 26);
-    auto* tgl = priv->add<Toggle>();
+    Toggle* tgl = switchBox(scene, "Private", content, kTop, {0, -320}, {520, 56}, "Private", 26,
+                            SwitchCaption::Centred, kQuiet);
     Ref<Builder> ref(&b);
     tgl->onValueChanged.addListener(b, [ref](bool on) {
         if (ref) ref->ChangePrivateStatus(on);
@@ -105,7 +103,7 @@ void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
 
     Button* open = editorAction(
         scene, "WorkshopButton", root, {1, 1}, {-130, -240}, {220, 70}, "Workshop", b,
-        [](Builder& x) { x.Workshop(); }, Color{0.95f, 0.55f, 0.15f, 1});
+        [](Builder& x) { x.Workshop(); }, kBuild);
     b.workshopButton = &open->entity();
     b.workshopButton->setActive(false);
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kTopCentre{0.5f, 1};
-constexpr Color kVoteOn{1, 0.8f, 0.2f, 1};
 
 InputField* field(Scene& scene, Entity* parent, const char* name, const char* caption, float y, bool secret) {
     Entity* e = widget(scene, name, parent, kCentre, {110, y}, {520, 70});
@@ -59,8 +58,7 @@ void buildForms(Scene& scene, Entity* panel, DatabaseManager& dm) {
 Entity* buildAccountWindow(Scene& scene, Entity* root, DatabaseManager& dm) {
     Entity* window = widget(scene, "AccountWindow", root, kCentre, {0, 0}, {1000, 720});
     image(window, kBackdrop);
-    label(scene, widget(scene, "Title", window, kTopCentre, {0, -50}, {900, 70}), "Workshop account", 40)
-        ->fontStyle = FontStyle::Bold;
+    boldLabel(scene, widget(scene, "Title", window, kTopCentre, {0, -50}, {900, 70}), "Workshop account", 40);
     Entity* panel = area(scene, "AccountPanel", window, {0, 0}, {1, 1});
     buildForms(scene, panel, dm);
     dm.starterPanel = panel;
@@ -90,11 +88,10 @@ void buildRatingBar(Scene& scene, Entity* root, DatabaseManager& dm) {
                            marks[up], kQuiet, 40);
         b->onClick.addListener(dm, [d, up] { d->ChangeRating(up == 1); });
         Entity* on = area(scene, "Chosen", &b->entity(), {0, 0}, {1, 0.12f});
-        image(on, kVoteOn, false);
+        image(on, kChosen, false);
         dm.ratings[size_t(up)] = on;
     }
-    dm.mapRatingT = label(scene, area(scene, "Total", bar, {0.3f, 0}, {0.7f, 1}), "0", 40);
-    dm.mapRatingT->fontStyle = FontStyle::Bold;
+    dm.mapRatingT = boldLabel(scene, area(scene, "Total", bar, {0.3f, 0}, {0.7f, 1}), "0", 40);
     dm.ratingPanel = bar;
 }
 
@@ -116,7 +113,7 @@ DatabaseManager* buildWorkshopUi(Scene& scene, Entity* canvas) {
     dm->UserSenderMssg->entity().setActive(false);
     // Last, so it lies over everything while a request runs.
     Entity* block = area(scene, "BlockScreen", root, {0, 0}, {1, 1});
-    image(block, {0, 0, 0, 0.35f});
+    image(block, kBusy);
     dm->blockScreen = block;
     return dm;
 }

@@ -23,8 +23,9 @@ namespace destruct::ui {
 
 namespace {
 
-constexpr float kColumnWidth = 450;
-constexpr float kColumnGap = 490;
+// Three columns that share the page's width, so they keep beside the side buttons of a 4:3 window and
+// take the room a wider one gives.
+constexpr Vec2 kColumns[] = {{0.015f, 0.325f}, {0.345f, 0.655f}, {0.675f, 0.985f}};
 constexpr float kTop = -40;
 
 Ref<Toggle> gameSwitch(Column& c, const char* name, const char* caption, PauseMenu& m,
@@ -148,11 +149,11 @@ void buildSliderColumn(Column& c, PauseMenu& m) {
 
 Entity* buildGamePage(Scene& scene, Entity* content, PauseMenu& menu) {
     Entity* page = area(scene, "Game", content, {0, 0}, {1, 1});
-    Column switches{scene, page, -kColumnGap, kTop, kColumnWidth};
+    Column switches{scene, page, 0, kTop, 0, kColumns[0]};
     buildSwitchColumn(switches, menu);
-    Column interface { scene, page, 0, kTop, kColumnWidth };
+    Column interface { scene, page, 0, kTop, 0, kColumns[1] };
     buildInterfaceColumn(interface, menu);
-    Column sliders{scene, page, kColumnGap, kTop, kColumnWidth};
+    Column sliders{scene, page, 0, kTop, 0, kColumns[2]};
     buildSliderColumn(sliders, menu);
     return page;
 }

@@ -33,7 +33,7 @@ Entity* buildHelpPage(Scene& scene, Entity* content) {
     for (auto& topic : kTopics) {
         Entity* row = c.row(topic[0], kRow * 1.7f);
         Entity* title = area(scene, "Title", row, {0, 0}, {0.16f, 1});
-        label(scene, title, topic[0], 28, TextAlignment::UpperLeft)->fontStyle = FontStyle::Bold;
+        boldLabel(scene, title, topic[0], 28, TextAlignment::UpperLeft);
         label(scene, area(scene, "Text", row, {0.17f, 0}, {1, 1}), topic[1], 26, TextAlignment::UpperLeft);
     }
     return page;

@@ -8,6 +8,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text.h"
 #include "ui/language_manager.h"
+#include "ui/palette.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ void TextLanguage::start() {
     Entity* parent = entity().transform().parent();
     Entity* grandparent = parent ? parent->transform().parent() : nullptr;
     if (!managed_ && !carriesButtonOrDropdown(parent) && !carriesButtonOrDropdown(grandparent))
-        if (Text* t = widget()) t->color = {1, 1, 1, 1};
+        if (Text* t = widget()) t->color = ui::kWhite;
     if (multilang) return;
     if (LanguageManager* lm = LanguageManager::LM.get()) {
         lm->AddText(this);

@@ -28,6 +28,20 @@ Entity* captioned(Scene& scene, Entity* r, const std::string& caption, float end
     return area(scene, "Control", r, {kCaptionShare, 0.1f}, {end, 0.9f});
 }
 
+Button* dressAsButton(Scene& scene, Entity* e, const std::string& text, Color color, int fontSize) {
+    image(e, color, true);
+    boldLabel(scene, e, text, fontSize, TextAlignment::MiddleCenter);
+    return e->add<Button>();
+}
+
+/// The room right of the box a switch draws at its left end, `box` wide.
+Entity* afterBox(Scene& scene, Entity* e, float box) {
+    Entity* caption = area(scene, "Caption", e, {0, 0}, {1, 1});
+    caption->get<RectTransform>()->sizeDelta = {-box, 0};
+    caption->get<RectTransform>()->anchoredPosition = {box * 0.5f, 0};
+    return caption;
+}
+
 } // namespace
 
 Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size) {
@@ -55,8 +69,7 @@ Image* image(Entity* e, Color color, bool takesTouches) {
     return img;
 }
 
-Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize, TextAlignment alignment) {
-    Entity* e = area(scene, "Label", parent, {0, 0}, {1, 1});
+Text* text(Entity* e, const std::string& text, int fontSize, TextAlignment alignment) {
     auto* t = e->add<Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -66,33 +79,49 @@ Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize,
     return t;
 }
 
+Text* label(Scene& scene, Entity* parent, const std::string& s, int fontSize, TextAlignment alignment) {
+    return text(area(scene, "Label", parent, {0, 0}, {1, 1}), s, fontSize, alignment);
+}
+
+Text* boldLabel(Scene& scene, Entity* parent, const std::string& s, int fontSize, TextAlignment alignment) {
+    Text* t = label(scene, parent, s, fontSize, alignment);
+    t->fontStyle = FontStyle::Bold;
+    return t;
+}
+
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& text, Color color, int fontSize) {
+    return dressAsButton(scene, widget(scene, name, parent, anchor, position, size), text, color, fontSize);
+}
+
+Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& caption, int fontSize, SwitchCaption at, Color color) {
     Entity* e = widget(scene, name, parent, anchor, position, size);
     image(e, color, true);
-    label(scene, e, text, fontSize, TextAlignment::MiddleCenter)->fontStyle = FontStyle::Bold;
-    return e->add<Button>();
+    label(scene, at == SwitchCaption::BesideBox ? afterBox(scene, e, size.y) : e, caption, fontSize);
+    return e->add<Toggle>();
 }
 
 Entity* Column::row(const std::string& name, float height) {
     float centre = top - used - height * 0.5f;
     used += height;
-    return widget(scene, name, parent, {0.5f, 1}, {x, centre}, {width, height - kRowGap});
+    if (span.y <= span.x)
+        return widget(scene, name, parent, {0.5f, 1}, {x, centre}, {width, height - kRowGap});
+    Entity* e = area(scene, name, parent, {span.x, 1}, {span.y, 1});
+    auto* rt = e->get<RectTransform>();
+    rt->anchoredPosition = {0, centre};
+    rt->sizeDelta = {0, height - kRowGap};
+    return e;
 }
 
 void Column::heading(const std::string& text) {
-    Entity* r = row("Heading");
-    label(scene, r, text, 30, TextAlignment::LowerLeft)->fontStyle = FontStyle::Bold;
+    boldLabel(scene, row("Heading"), text, 30, TextAlignment::LowerLeft);
 }
 
 Toggle* Column::toggle(const std::string& name, const std::string& caption) {
     Entity* r = row(name);
     auto* t = r->add<Toggle>();
-    // The box is drawn at the left end, a row's height wide; the caption follows it.
-    Entity* text = area(scene, "Caption", r, {0, 0}, {1, 1});
-    text->get<RectTransform>()->sizeDelta = {-kRow, 0};
-    text->get<RectTransform>()->anchoredPosition = {kRow * 0.5f, 0};
-    label(scene, text, caption, kCaptionSize, TextAlignment::MiddleLeft);
+    label(scene, afterBox(scene, r, kRow), caption, kCaptionSize, TextAlignment::MiddleLeft);
     return t;
 }
 
@@ -105,11 +134,7 @@ Slider* Column::slider(const std::string& name, const std::string& caption, floa
     s->setMaxValue(max);
     s->setWholeNumbers(whole);
     Entity* value = area(scene, "Value", r, {1 - kReadoutShare, 0}, {1, 1});
-    Text* t = value->add<Text>();
-    t->fontSize = kCaptionSize;
-    t->alignment = TextAlignment::MiddleRight;
-    t->color = kWhite;
-    t->raycastTarget = false;
+    text(value, "", kCaptionSize, TextAlignment::MiddleRight);
     auto* readout = value->add<SliderReadout>();
     readout->slider.reset(s);
     readout->decimals = whole ? 0 : decimals;
@@ -138,11 +163,16 @@ std::pair<Button*, Button*> Column::buttons(const std::string& name, const std::
     Entity* r = row(name);
     label(scene, area(scene, "Caption", r, {0, 0}, {kCaptionShare, 1}), caption, kCaptionSize,
           TextAlignment::MiddleLeft);
-    float w = width * (1 - kCaptionShare) * 0.5f - 6;
-    float x0 = width * kCaptionShare - width * 0.5f + w * 0.5f;
-    Button* a = button(scene, "Left", r, {0.5f, 0.5f}, {x0, 0}, {w, kRow - 12}, left, kQuiet);
-    Button* b = button(scene, "Right", r, {0.5f, 0.5f}, {x0 + w + 12, 0}, {w, kRow - 12}, right, kQuiet);
-    return {a, b};
+    // Each takes half the room after the caption, with a gap between them.
+    constexpr float kGap = 12;
+    const float mid = kCaptionShare + (1 - kCaptionShare) * 0.5f;
+    Entity* a = area(scene, "Left", r, {kCaptionShare, 0.04f}, {mid, 0.96f});
+    Entity* b = area(scene, "Right", r, {mid, 0.04f}, {1, 0.96f});
+    for (Entity* e : {a, b}) {
+        e->get<RectTransform>()->sizeDelta = {-kGap * 0.5f, 0};
+        e->get<RectTransform>()->anchoredPosition = {(e == a ? -kGap : kGap) * 0.25f, 0};
+    }
+    return {dressAsButton(scene, a, left, kQuiet, 30), dressAsButton(scene, b, right, kQuiet, 30)};
 }
 
 Entity* findNamed(Entity* root, const std::string& name) {

@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/core/vec2.h"
 #include "platform/ui/text.h"
+#include "ui/palette.h"
 
 #include <string>
 #include <vector>
@@ -21,13 +22,6 @@ class Toggle;
 
 namespace ui {
 
-inline constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.86f};
-inline constexpr Color kBackdrop{0.02f, 0.02f, 0.04f, 0.93f};
-inline constexpr Color kButton{0.15f, 0.55f, 0.95f, 1};
-inline constexpr Color kQuiet{0.28f, 0.3f, 0.36f, 1};
-inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Color kField{0.96f, 0.96f, 0.96f, 1};
-inline constexpr Color kClear{1, 1, 1, 0};
 /// Height of one row of controls on a page, canvas units.
 inline constexpr float kRow = 58;
 
@@ -36,21 +30,36 @@ Entity* widget(Scene& scene, const std::string& name, Entity* parent, Vec2 ancho
 /// A rectangle spanning its parent between two anchors.
 Entity* area(Scene& scene, const std::string& name, Entity* parent, Vec2 anchorMin, Vec2 anchorMax);
 Image* image(Entity* e, Color color, bool takesTouches = true);
+/// A white text on `e` itself, not taking touches.
+Text* text(Entity* e, const std::string& text, int fontSize,
+           TextAlignment alignment = TextAlignment::MiddleCenter);
 /// A text filling `parent`, white and not taking touches.
 Text* label(Scene& scene, Entity* parent, const std::string& text, int fontSize,
             TextAlignment alignment = TextAlignment::MiddleCenter);
+/// As `label`, in bold: titles, headings, names.
+Text* boldLabel(Scene& scene, Entity* parent, const std::string& text, int fontSize,
+                TextAlignment alignment = TextAlignment::MiddleCenter);
 /// A coloured rectangle with a bold caption of `fontSize` that takes clicks.
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& text, Color color = kButton, int fontSize = 30);
 
+/// Where a switch's caption sits: over the whole switch, or after the box drawn at its left end.
+enum class SwitchCaption { Centred, BesideBox };
+/// A panel that flips on a tap, with its caption.
+Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& caption, int fontSize,
+                  SwitchCaption at = SwitchCaption::Centred, Color color = kPanel);
+
 /// A column of rows laid top down from `top` (offset of its top edge from the parent's top, negative),
-/// `width` wide, centred `x` from the parent's centre line.
+/// `width` wide, centred `x` from the parent's centre line; or, when `span` is set, stretched between those
+/// two shares of the parent's width, so it grows with the window.
 struct Column {
     Scene& scene;
     Entity* parent;
     float x;
     float top;
     float width;
+    Vec2 span{};    ///< left and right edge as shares of the parent's width; unused while empty
     float used = 0; ///< height taken by the rows so far
 
     /// The next row's rectangle, `height` tall including a small gap below it.

@@ -21,21 +21,18 @@
 namespace destruct::fuzz {
 namespace {
 
-std::string textOf(const uint8_t* data, size_t size) {
+// The engine's loaders take their text whole.
+std::string textCopy(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
-}
-
-void require(bool ok) {
-    if (!ok) std::abort();
 }
 
 void templates(const uint8_t* data, size_t size) {
     TemplateLibrary local;
-    local.loadText("fuzz/template", textOf(data, size), "fuzz.json");
+    local.loadText("fuzz/template", textCopy(data, size), "fuzz.json");
 }
 
 void meshes(const uint8_t* data, size_t size) {
-    MeshLibrary::global().loadText(textOf(data, size), "fuzz.json", "fuzz/mesh");
+    MeshLibrary::global().loadText(textCopy(data, size), "fuzz.json", "fuzz/mesh");
     if (auto mesh = MeshLibrary::global().find("fuzz/mesh")) {
         Vec3 lo, hi;
         mesh->bounds(lo, hi);
@@ -54,7 +51,7 @@ void sounds(const uint8_t* data, size_t size) {
 
 void prefValues(const uint8_t* data, size_t size) {
     auto store = PrefStore::inMemory();
-    std::string text = textOf(data, size);
+    std::string text = textCopy(data, size);
     size_t cut = text.find('\0');
     std::string key = text.substr(0, cut);
     std::string value = cut == std::string::npos ? std::string() : text.substr(cut + 1);
@@ -94,7 +91,7 @@ void consoleLines(const uint8_t* data, size_t size) {
     std::ostringstream out;
     {
         Console console(director, out);
-        std::istringstream in(textOf(data, size));
+        std::istringstream in(textCopy(data, size));
         std::string line;
         while (std::getline(in, line))
             if (!spendsTime(splitConsoleWords(line))) console.runLine(line);

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace destruct::fuzz {
@@ -19,6 +21,16 @@ struct FuzzTarget {
 std::vector<FuzzTarget>& fuzzTargets();
 /// The target of that name, or null.
 const FuzzTarget* findFuzzTarget(const std::string& name);
+
+/// The input as text, byte for byte.
+inline std::string_view textOf(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+/// A condition every input must keep; breaking it is a finding like a crash.
+inline void require(bool ok) {
+    if (!ok) std::abort();
+}
 
 /// Registers a target from a static initialiser.
 inline bool registerFuzzTarget(const char* name, FuzzEntry run) {

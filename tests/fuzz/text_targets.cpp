@@ -5,20 +5,10 @@
 #include "server/form.h"
 #include "workshop/nickname_rules.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace destruct::fuzz {
 namespace {
-
-std::string_view textOf(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
-
-// A condition every input must keep; breaking it is a finding like a crash.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
 
 void mapText(const uint8_t* data, size_t size) {
     std::string_view text = textOf(data, size);

@@ -4,20 +4,10 @@
 
 #include "workshop/workshop_replies.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace destruct::fuzz {
 namespace {
-
-std::string_view textOf(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
-
-// A condition every reply must keep; breaking it is a finding like a crash.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

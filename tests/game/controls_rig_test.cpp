@@ -42,9 +42,9 @@ TEST_F(ControlsRigTest, TouchesReachTheLookAreaTheLookStickAndTheMoveStick) {
     ASSERT_TRUE(jost && look);
     EXPECT_EQ(look->js.get(), jost);
 
-    press({1000, 300});
-    moveTo({1100, 300});
-    release({1100, 300});
+    press({1000, 700});
+    moveTo({1100, 700});
+    release({1100, 700});
     EXPECT_FLOAT_EQ(look->angH, 10) << "a drag on the open screen turns the look";
 
     Vec2 stick = centreOf("LookJoystick/Stick");

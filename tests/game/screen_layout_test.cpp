@@ -1,55 +1,101 @@
-// Every screen of the assembled game laid out at 4:3, 16:9 and 21:9: no two visible interactive widgets of
-// different screens overlap, and none leaves the window.
+// Every screen of the assembled game, every pause-menu page and every question laid out at 4:3, 16:9 (two
+// sizes) and 21:9: no two reachable widgets of different screens overlap, no two of one screen overlap unless
+// one holds the other, and none leaves the window.
 #include "game/desktop_fixture.h"
 
+#include "builder/builder.h"
 #include "controls/touch_layout.h"
+#include "platform/render/quality_settings.h"
 #include "platform/scene/entity.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
-#include "ui/pause_menu.h"
 #include "weapons/weaponer.h"
 
-#include <functional>
+#include <algorithm>
 #include <sstream>
 
 namespace destruct::test {
 namespace {
 
+constexpr char kMenu[] = "Canvas/PauseMenuRoot/PauseMenu/";
+
 struct Placed {
+    Entity* entity;
     std::string path;
     std::string screen; ///< the canvas child the widget belongs to
     Rect rect;          ///< screen pixels
 };
 
-std::string pathOf(Entity* e, Entity*& screen) {
-    std::string path = e->name();
-    for (Entity* p = e->transform().parent(); p && !p->get<Canvas>(); p = p->transform().parent()) {
-        path = p->name() + "/" + path;
-        screen = p;
-    }
-    return path;
+/// Takes touches itself: a panel or a backdrop keeps a click from what lies beneath it.
+bool catchesTouches(Entity& e) {
+    Image* img = e.get<Image>();
+    return img && img->enabled() && img->raycastTarget;
 }
 
-/// The widgets a player can operate now; the sticks count by the rings they draw.
-std::vector<Placed> interactive(Scene& scene) {
-    std::vector<Placed> out;
-    auto add = [&](Entity* e) {
-        Entity* screen = e;
-        std::string path = pathOf(e, screen);
-        out.push_back({path, screen->name(), e->get<RectTransform>()->screenRect()});
-    };
-    for (Selectable* s : scene.findAll<Selectable>())
-        if (s->usable()) add(&s->entity());
-    for (const char* ring : {"Canvas/Controls/MoveStick/Background", "Canvas/Controls/LookJoystick/Stick"})
-        if (Entity* e = scene.findByPath(ring); e && e->activeInHierarchy()) add(e);
-    return out;
+bool holdsUsable(Entity& e) {
+    for (Entity* ch : e.transform().children()) {
+        if (!ch->activeSelf()) continue;
+        if (auto* s = ch->get<Selectable>(); s && s->usable()) return true;
+        if (holdsUsable(*ch)) return true;
+    }
+    return false;
 }
+
+bool inside(const Rect& inner, const Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&
+           inner.max().x <= outer.max().x + kSlack && inner.max().y <= outer.max().y + kSlack;
+}
+
+/// The widgets a player can reach now, in draw order: what is usable, the panels that hold it (a click on a
+/// panel goes nowhere else), and the sticks by the rings they draw. A backdrop (a panel that fills its
+/// parent: a menu over the window, a dialog over its panel) puts what is drawn before it inside it out of
+/// reach; any other panel covers nothing, so what it overlaps is a fault.
+class Reachable {
+  public:
+    explicit Reachable(Scene& scene) {
+        for (const char* ring :
+             {"Canvas/Controls/MoveStick/Background", "Canvas/Controls/LookJoystick/Stick"})
+            rings_.push_back(scene.findByPath(ring));
+        Entity* canvas = scene.findByPath("Canvas");
+        for (Entity* screen : canvas->transform().children())
+            walk(*screen, screen->name(), screen->name());
+    }
+    const std::vector<Placed>& widgets() const { return out_; }
+
+  private:
+    void walk(Entity& e, const std::string& path, const std::string& screen) {
+        if (!e.activeSelf()) return;
+        if (auto* rt = e.get<RectTransform>()) {
+            Rect r = rt->screenRect();
+            auto* s = e.get<Selectable>();
+            bool panel = catchesTouches(e) && holdsUsable(e);
+            bool ring = std::find(rings_.begin(), rings_.end(), &e) != rings_.end();
+            Entity* parent = e.transform().parent();
+            auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
+            if (panel && parentRt && inside(parentRt->screenRect(), r))
+                std::erase_if(out_, [&](const Placed& p) { return inside(p.rect, r); });
+            if ((s && s->usable()) || panel || ring) out_.push_back({&e, path, screen, r});
+        }
+        for (Entity* ch : e.transform().children())
+            walk(*ch, path + "/" + ch->name(), screen);
+    }
+    std::vector<Entity*> rings_;
+    std::vector<Placed> out_;
+};
 
 bool overlap(const Rect& a, const Rect& b) {
     constexpr float kSlack = 0.5f; // touching edges are no overlap
     return a.min.x + kSlack < b.max().x && b.min.x + kSlack < a.max().x && a.min.y + kSlack < b.max().y &&
            b.min.y + kSlack < a.max().y;
+}
+
+bool holds(const Entity* outer, const Entity* inner) {
+    for (const Entity* p = inner; p; p = p->transform().parent())
+        if (p == outer) return true;
+    return false;
 }
 
 std::string describe(const Placed& p) {
@@ -60,16 +106,18 @@ std::string describe(const Placed& p) {
 }
 
 void expectTidy(Scene& scene, const std::string& state) {
-    std::vector<Placed> widgets = interactive(scene);
+    const std::vector<Placed> widgets = Reachable(scene).widgets();
     float w = float(Screen::width()), h = float(Screen::height());
     for (size_t i = 0; i < widgets.size(); ++i) {
-        const Rect& r = widgets[i].rect;
+        const Placed& a = widgets[i];
+        const Rect& r = a.rect;
         EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max().x <= w + 0.5f && r.max().y <= h + 0.5f)
-            << state << ": " << describe(widgets[i]) << " leaves the " << w << "x" << h << " window";
+            << state << ": " << describe(a) << " leaves the " << w << "x" << h << " window";
         for (size_t j = i + 1; j < widgets.size(); ++j) {
-            bool clash = widgets[i].screen != widgets[j].screen && overlap(r, widgets[j].rect);
-            EXPECT_FALSE(clash) << state << ": " << describe(widgets[i]) << " overlaps "
-                                << describe(widgets[j]);
+            const Placed& b = widgets[j];
+            if (!overlap(r, b.rect) || holds(a.entity, b.entity) || holds(b.entity, a.entity)) continue;
+            ADD_FAILURE() << state << ": " << describe(a) << " overlaps " << describe(b)
+                          << (a.screen == b.screen ? " on the same screen" : "");
         }
     }
 }
@@ -86,47 +134,120 @@ class ScreenLayoutTest : public DesktopGame, public testing::WithParamInterface<
         frames(2);
         expectTidy(scene(), std::string(GetParam().name) + ", " + state);
     }
+    void press(const std::string& path) {
+        Entity* e = scene().findByPath(path);
+        ASSERT_TRUE(e && e->activeInHierarchy()) << path << " is not shown";
+        Selectable* s = e->get<Selectable>();
+        ASSERT_TRUE(s && s->usable()) << path << " cannot be pressed";
+        s->press();
+        frames(2);
+    }
+    Builder& builder() { return *scene().findAll<Builder>().front(); }
 };
 
-TEST_P(ScreenLayoutTest, NoScreenOverlapsAnotherAndEveryWidgetStaysInTheWindow) {
+TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     check("welcome hint");
-    scene().findByPath("Canvas/Controls/Hint/Ok")->get<Selectable>()->press();
+    input().noteTouchScreen();
+    check("welcome hint with the touch layout");
+    press("Canvas/Controls/Hint/Ok");
+    check("tutorial with the touch layout");
+    TouchLayout::TL->SetTouchControls(false);
     check("tutorial");
-    scene().findByPath("Canvas/Controls/Tutorial/Skip")->get<Selectable>()->press();
+    press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
     check("play");
-    input().noteTouchScreen();
+    TouchLayout::TL->SetTouchControls(true);
     check("play with the touch layout");
     TouchLayout::TL->SetTouchControls(false);
 
-    Weaponer& w = *Weaponer::W;
-    w.Changer();
-    for (int pack = 0; pack < int(w.packs.size()); ++pack) {
-        w.SetPack(pack);
+    press("Canvas/WeaponBar/Weapons");
+    ASSERT_TRUE(scene().findByPath("Canvas/WeaponMenu")->activeInHierarchy());
+    for (size_t pack = 0; pack < Weaponer::W->packs.size(); ++pack) {
+        press("Canvas/WeaponMenu/Tabs/Pack" + std::to_string(pack));
         check("weapon menu, pack " + std::to_string(pack));
     }
-    w.GoPlay();
-    Mapper::M->MapViewer();
+    press("Canvas/WeaponMenu/Play");
+    press("Canvas/PlayBar/Maps");
+    ASSERT_TRUE(scene().findByPath("Canvas/MapViewer")->activeInHierarchy());
     check("map viewer");
-    Mapper::M->Back();
-    frames(2);
-    scene().findByPath("Canvas/Hud/MenuButton")->get<Selectable>()->press();
-    check("pause menu");
-    scene().findByPath("Canvas/PauseMenuRoot/PauseMenu/Side/Continue")->get<Selectable>()->press();
-    frames(2);
-    scene().findByPath("Canvas/Workshop/AccountButton")->get<Selectable>()->press();
+    press("Canvas/MapViewer/Back");
+    press("Canvas/Workshop/AccountButton");
     check("workshop window");
-    scene().findByPath("Canvas/Workshop/AccountWindow/Close")->get<Selectable>()->press();
-    frames(2);
-    scene().findByPath("Canvas/BuildButton")->get<Selectable>()->press();
+    press("Canvas/Workshop/AccountWindow/Close");
+    press("Canvas/BuildButton");
     check("editor");
+    press("Canvas/Editor/Inventory");
+    check("editor inventory");
+    press("Canvas/Editor/Inventory/Title/Close");
+}
+
+TEST_P(ScreenLayoutTest, EveryPauseMenuPageAndConfirmationKeepsToItsPlace) {
+    press("Canvas/Controls/Hint/Ok");
+    press("Canvas/Controls/Tutorial/Skip");
+    untilMapBuilt();
+    press("Canvas/Hud/MenuButton");
+    check("pause menu, game settings");
+    press(std::string(kMenu) + "Side/GraphicSettings");
+    check("pause menu, graphics");
+    auto* quality = scene().findByPath(std::string(kMenu) + "Pages/Graphics/QualityLevel/Control");
+    ASSERT_TRUE(quality);
+    quality->get<Dropdown>()->press();
+    quality->get<Dropdown>()->select(int(QualitySettings::names().size()) - 1);
+    check("pause menu, custom graphics");
+    press(std::string(kMenu) + "Side/Help");
+    check("pause menu, help");
+    // Each question is asked over the busiest page.
+    press(std::string(kMenu) + "Side/GameSettings");
+    press(std::string(kMenu) + "Side/Quit");
+    check("quit confirmation");
+    press(std::string(kMenu) + "QuitConfirm/No");
+    press(std::string(kMenu) + "Side/MainMenu");
+    check("main menu confirmation");
+    press(std::string(kMenu) + "MenuConfirm/No");
+    check("pause menu after No");
+}
+
+TEST_P(ScreenLayoutTest, EveryEditorDialogCoversTheEditor) {
+    press("Canvas/Controls/Hint/Ok");
+    press("Canvas/Controls/Tutorial/Skip");
+    untilMapBuilt();
+    press("Canvas/BuildButton");
+    press("Canvas/Editor/ClearMap"); // an unsaved change
+    press("Canvas/Editor/SlotChanger/Next");
+    check("switching slots unsaved");
+    press("Canvas/Editor/NotSavedBackdrop/NotSaved/Stay");
+    press("Canvas/Editor/BackButton");
+    check("leaving unsaved");
+    press("Canvas/Editor/NotSavedBackBackdrop/NotSavedBack/Stay");
+
+    Builder& b = builder();
+    b.Workshop();
+    check("workshop agreement");
+    press("Canvas/Editor/WorkshopPanel/Agreement/Yes");
+    check("workshop panel");
+    // A rated server map in the slot that the local one hardly matches: uploading asks first.
+    auto blocks = [](int from) {
+        std::string s;
+        for (int i = from; i < from + 60; ++i)
+            s += "0/0/" + std::to_string(i * 10) + "/110/0/0/0/0/100|";
+        return s;
+    };
+    PrefStore::current().setString("Map" + std::to_string(b.curMap), blocks(0) + "%0/98");
+    b.lastloadedmap = blocks(500);
+    b.ratingT->text = "3";
+    press("Canvas/Editor/WorkshopPanel/Content/Upload");
+    ASSERT_TRUE(b.matchRateWorning->activeInHierarchy());
+    check("match-rate warning");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
                          testing::Values(Size{"4:3", 1440, 1080}, Size{"16:9", 1920, 1080},
-                                         Size{"21:9", 2520, 1080}),
+                                         Size{"16:9 small", 1280, 720}, Size{"21:9", 2520, 1080}),
                          [](const testing::TestParamInfo<Size>& i) {
-                             return std::string(i.param.name).replace(i.param.name[1] == ':' ? 1 : 2, 1, "x");
+                             std::string n = i.param.name;
+                             for (char& c : n)
+                                 if (c == ':' || c == ' ') c = c == ':' ? 'x' : '_';
+                             return n;
                          });
 
 } // namespace

@@ -2,6 +2,7 @@
 // end in clear errors, never in a crash, a hang or a silent success.
 #include "support/run_game.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,6 +49,26 @@ TEST(BadConsoleInput, EveryBadLineIsAnErrorAndTheScriptGoesOn) {
         EXPECT_EQ(run.lines[2 + 2 * i], nlohmann::json::parse(R"({"echo":"after"})")) << cases[i].line;
     }
     EXPECT_EQ(run.lines.back()["value"], 0) << "a refused layer leaves the old one";
+}
+
+TEST(BadConsoleInput, APushPastAFloatsRangeIsAnErrorAndTheBodyKeepsItsMotion) {
+    GameRun run = runGame(R"(spawn blocks/stone_cube -20 10.5 35 as b
+frames 1
+set @b:Rigidbody.velocity [1e39, 0, 0]
+set @b:Rigidbody.angularVelocity [0, -1e39, 0]
+set physics.gravity [0, 1e300, 0]
+frames 1
+get @b:Rigidbody.velocity
+get physics.gravity
+)",
+                          {"--scene", "game", "--frame-dt", "0.02"});
+    EXPECT_EQ(run.status, 1) << run.stdoutText;
+    ASSERT_EQ(run.lines.size(), 6u) << run.stdoutText;
+    for (size_t i = 1; i <= 3; ++i)
+        EXPECT_NE(errorOf(run.lines[i]).find("expected a finite number"), std::string::npos) << run.lines[i];
+    for (const auto& v : run.lines[4]["value"])
+        EXPECT_LT(std::abs(v.get<double>()), 100) << run.lines[4];
+    EXPECT_LT(run.lines[5]["value"][1].get<double>(), 0) << "gravity still pulls down";
 }
 
 TEST(BadFlags, EachIsAClearErrorAndANonZeroExit) {

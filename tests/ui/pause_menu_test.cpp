@@ -356,6 +356,10 @@ TEST_F(PauseMenuTest, ConfirmationsShowOneAtATime) {
     EXPECT_TRUE(quit->activeSelf());
     EXPECT_FALSE(leave->activeSelf());
     tap(named("MainMenu"));
+    EXPECT_TRUE(quit->activeSelf()) << "the question takes every click until it is answered";
+    EXPECT_FALSE(leave->activeSelf());
+    tap(quit->find("No"));
+    tap(named("MainMenu"));
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_TRUE(leave->activeSelf());
     EXPECT_EQ(clock().timeScale, 0) << "the question is asked over the stopped game";

@@ -1,5 +1,6 @@
 // Fails the build's tests when an include crosses a layer: a library header outside the engine layer,
-// the scene read from the GL back end, or a module's private header read from outside the module.
+// the scene read from the GL back end, a module's private header read from outside the module, or a
+// subsystem folder reaching up to one above it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -110,6 +111,37 @@ std::optional<std::string> includedPath(const std::string& line) {
     return line.substr(i + 1, end - i - 1);
 }
 
+/// The subsystem folders that include one another one way only, lowest first: a lower one acts on a higher
+/// one through a hook the higher one sets.
+const std::vector<std::string_view>& subsystemOrder() {
+    static const std::vector<std::string_view> order = {"settings", "destruction", "explosions", "weapons"};
+    return order;
+}
+
+/// Where `folder` stands in the subsystem order, or nothing when it has no place there.
+std::optional<size_t> rankOf(std::string_view folder) {
+    const auto& order = subsystemOrder();
+    auto it = std::find(order.begin(), order.end(), folder);
+    return it == order.end() ? std::nullopt : std::optional<size_t>(size_t(it - order.begin()));
+}
+
+/// The first path component of `path` after `skip` characters, such as `destruction` of `src/destruction/x`.
+std::string_view folderAt(std::string_view path, size_t skip) {
+    if (path.size() <= skip) return {};
+    std::string_view rest = path.substr(skip);
+    size_t slash = rest.find('/');
+    return slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
+}
+
+/// The report for a subsystem file that includes a folder above its own, or nothing.
+std::optional<std::string> climbsTheOrder(const std::string& file, std::string_view include) {
+    if (!startsWith(file, "src/")) return std::nullopt;
+    std::string_view own = folderAt(file, 4), other = folderAt(include, 0);
+    auto ownRank = rankOf(own), otherRank = rankOf(other);
+    if (!ownRank || !otherRank || *otherRank <= *ownRank) return std::nullopt;
+    return std::string(own) + " sits below " + std::string(other) + " and reaches it through a hook it sets";
+}
+
 /// What is wrong with `file` including `include`, or nothing when the include keeps to the layers.
 std::optional<std::string> breach(const std::string& file, const std::string& include) {
     if (const Library* lib = libraryOf(include); lib && !mayInclude(file, *lib))
@@ -121,7 +153,7 @@ std::optional<std::string> breach(const std::string& file, const std::string& in
             !startsWith(file, "tests/platform/" + *module + "/"))
             return "only the " + *module + " module and its tests include its internal headers";
     }
-    return std::nullopt;
+    return climbsTheOrder(file, include);
 }
 
 bool isSource(const fs::path& p) {

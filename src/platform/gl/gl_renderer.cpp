@@ -1,10 +1,11 @@
 // The forward renderer's passes: instance upload, shadow cascades, sky, opaque, glass, post effects.
 #include "platform/gl/internal/gl_renderer.h"
 
+#include "platform/core/log.h"
 #include "platform/gl/gl_backend.h"
-#include "platform/render/frustum.h"
 
 #include <algorithm>
+#include <string>
 
 namespace destruct::gl {
 
@@ -15,7 +16,14 @@ enum TextureUnit { kUnitAlbedo = 0, kUnitShadow = 1, kUnitColor = 2, kUnitBlurre
 } // namespace
 
 GlRenderer::GlRenderer() {
+    int version = epoxy_gl_version();
+    multiDraw_ = version >= 43 || (epoxy_has_gl_extension("GL_ARB_multi_draw_indirect") &&
+                                   (version >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")));
+    log::info("GL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+              (multiDraw_ ? ": one multi-draw per material look and shadow cascade"
+                          : " without multi-draw: one draw per mesh and look"));
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &commandBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     meshes_ = std::make_unique<GpuMeshCache>(instanceBuffer_);
     glGenVertexArrays(1, &particleVao_);
@@ -34,6 +42,7 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() {
     meshes_.reset();
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &commandBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -56,7 +65,8 @@ void GlRenderer::draw(const FramePacket& packet, int width, int height) {
     textures_.beginFrame(packet.textureHalvings, packet.textureUploadMs);
     if (++frame_ % 120 == 0) meshes_->sweep();
 
-    uploadInstances();
+    buildLists();
+    uploadLists();
     if (packet.shadowKind > 0) {
         shadowMap_.ensure(packet.shadowMapSize, kMaxShadowCascades);
         drawShadows();
@@ -68,17 +78,18 @@ void GlRenderer::draw(const FramePacket& packet, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawSky();
-    drawBatches(packet.opaque, opaqueRanges_, false);
-    drawBatches(packet.transparent, glassRanges_, true);
+    drawRuns(packet.opaque, opaqueRuns_, false);
+    drawRuns(packet.transparent, glassRuns_, true);
     drawParticles();
     targets_.resolve();
     drawPost(width, height);
 
-    for (const auto* ranges : {&opaqueRanges_, &glassRanges_})
-        for (const Range& r : *ranges) {
-            stats_.instances += r.count;
-            stats_.batches += r.count > 0 ? 1 : 0;
-        }
+    for (const auto* runs : {&opaqueRuns_, &glassRuns_})
+        for (const DrawRun& r : *runs)
+            for (size_t c = r.first; c < r.first + r.count; ++c) {
+                stats_.instances += int(lists_.commands()[c].instanceCount);
+                ++stats_.batches;
+            }
     stats_.shadowCascades = packet.shadowKind > 0 ? packet.shadows.count : 0;
     packet_ = nullptr;
 }
@@ -97,49 +108,59 @@ std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {
     return out;
 }
 
-void GlRenderer::appendVisible(const std::vector<DrawBatch>& batches, const glm::mat4& viewProjection,
-                               bool shadowPass, std::vector<Range>& ranges) {
-    Frustum f = Frustum::fromMatrix(viewProjection);
-    ranges.assign(batches.size(), Range{});
-    for (size_t i = 0; i < batches.size(); ++i) {
-        const DrawBatch& b = batches[i];
-        if (shadowPass && !b.castShadows) continue;
-        glm::vec4 sphere = meshes_->get(b.mesh).bounds;
-        ranges[i].offset = staging_.size() * sizeof(InstanceData);
-        for (const InstanceData& inst : b.instances) {
-            float s = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                                glm::length(glm::vec3(inst.model[2]))});
-            glm::vec3 centre = glm::vec3(inst.model * glm::vec4(glm::vec3(sphere), 1));
-            if (f.intersectsSphere(centre, sphere.w * s)) staging_.push_back(inst);
-        }
-        ranges[i].count = GLsizei(staging_.size() - ranges[i].offset / sizeof(InstanceData));
+void GlRenderer::buildLists() {
+    // Each pass gets its own culled copy of the instances it draws: shadow cascades near the camera see
+    // few objects, and the view skips what is behind it. Shadows care for no look: all casters of a
+    // cascade are one run.
+    const FramePacket& p = *packet_;
+    lists_.clear();
+    glm::mat4 viewProjection = p.projection * p.view;
+    opaqueRuns_ = lists_.add(p.opaque, groupByLook(p.opaque, false), viewProjection, false, *meshes_);
+    glassRuns_ = lists_.add(p.transparent, groupByLook(p.transparent, true), viewProjection, false, *meshes_);
+    std::vector<std::vector<size_t>> casters(1);
+    for (size_t i = 0; i < p.opaque.size(); ++i)
+        casters[0].push_back(i);
+    for (int c = 0; c < p.shadows.count; ++c)
+        shadowRuns_[size_t(c)] =
+            p.opaque.empty()
+                ? std::vector<DrawRun>{}
+                : lists_.add(p.opaque, casters, p.shadows.lightViewProjection[size_t(c)], true, *meshes_);
+}
+
+void GlRenderer::uploadLists() {
+    // Orphan last frame's storage so the driver need not wait for draws still reading it.
+    auto upload = [](GLenum target, GLuint buffer, const void* data, size_t bytes) {
+        glBindBuffer(target, buffer);
+        glBufferData(target, GLsizeiptr(std::max<size_t>(bytes, 16)), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+    };
+    const auto& inst = lists_.instances();
+    upload(GL_ARRAY_BUFFER, instanceBuffer_, inst.data(), inst.size() * sizeof(InstanceData));
+    if (multiDraw_) {
+        const auto& cmds = lists_.commands();
+        upload(GL_DRAW_INDIRECT_BUFFER, commandBuffer_, cmds.data(), cmds.size() * sizeof(DrawCommand));
     }
 }
 
-void GlRenderer::uploadInstances() {
-    // Each pass gets its own culled copy of the instances it draws: shadow cascades near the camera see
-    // few objects, and the view skips what is behind it.
-    staging_.clear();
-    glm::mat4 viewProjection = packet_->projection * packet_->view;
-    appendVisible(packet_->opaque, viewProjection, false, opaqueRanges_);
-    appendVisible(packet_->transparent, viewProjection, false, glassRanges_);
-    for (int c = 0; c < packet_->shadows.count; ++c)
-        appendVisible(packet_->opaque, packet_->shadows.lightViewProjection[size_t(c)], true,
-                      shadowRanges_[size_t(c)]);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    // Orphan last frame's storage so the driver need not wait for draws still reading it.
-    GLsizeiptr bytes = GLsizeiptr(std::max<size_t>(staging_.size(), 1) * sizeof(InstanceData));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    if (!staging_.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
-}
-
-void GlRenderer::drawInstanced(const DrawBatch& b, Range range) {
-    if (range.count == 0) return;
-    const GpuMesh& m = meshes_->get(b.mesh);
-    if (m.indexCount == 0) return;
-    meshes_->bind(m, range.offset);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, range.count);
-    ++stats_.drawCalls;
+void GlRenderer::drawRun(const DrawRun& run) {
+    if (multiDraw_) {
+        // Instance attributes start at each command's base instance, so one binding serves the run.
+        meshes_->bind(0);
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, commandBuffer_);
+        glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(run.first * sizeof(DrawCommand)),
+                                    GLsizei(run.count), 0);
+        ++stats_.drawCalls;
+        return;
+    }
+    for (size_t i = run.first; i < run.first + run.count; ++i) {
+        const DrawCommand& c = lists_.commands()[i];
+        meshes_->bind(size_t(c.baseInstance) * sizeof(InstanceData));
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT,
+                                          reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)),
+                                          GLsizei(c.instanceCount), c.baseVertex);
+        ++stats_.drawCalls;
+    }
 }
 
 void GlRenderer::drawShadows() {
@@ -153,8 +174,8 @@ void GlRenderer::drawShadows() {
     for (int c = 0; c < packet_->shadows.count; ++c) {
         shadowMap_.beginLayer(c);
         shadow_.set("uLightViewProj", packet_->shadows.lightViewProjection[size_t(c)]);
-        for (size_t i = 0; i < packet_->opaque.size(); ++i)
-            drawInstanced(packet_->opaque[i], shadowRanges_[size_t(c)][i]);
+        for (const DrawRun& run : shadowRuns_[size_t(c)])
+            drawRun(run);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -214,9 +235,9 @@ void GlRenderer::setLighting(GlShader& s) {
     }
 }
 
-void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::vector<Range>& ranges,
-                             bool glass) {
-    if (batches.empty()) return;
+void GlRenderer::drawRuns(const std::vector<DrawBatch>& batches, const std::vector<DrawRun>& runs,
+                          bool glass) {
+    if (runs.empty()) return;
     mesh_.use();
     setLighting(mesh_);
     glEnable(GL_DEPTH_TEST);
@@ -233,17 +254,15 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const std::v
     }
     mesh_.set("uGlass", glass ? 1 : 0);
     glActiveTexture(GL_TEXTURE0 + kUnitAlbedo);
-    for (size_t i = 0; i < batches.size(); ++i) {
-        const DrawBatch& b = batches[i];
-        if (ranges[i].count == 0) continue;
+    for (const DrawRun& run : runs) {
+        const DrawBatch& b = batches[run.batch];
         GLuint tex = textures_.get(b.texture);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
         mesh_.set("uTextured", tex && !b.texture.empty() ? 1 : 0);
         mesh_.set("uTiling", b.tiling);
         mesh_.set("uSmoothness", b.smoothness);
         mesh_.set("uReceiveShadows", b.receiveShadows ? 1 : 0);
-        mesh_.set("uFlat", meshes_->get(b.mesh).flat ? 1 : 0);
-        drawInstanced(b, ranges[i]);
+        drawRun(run);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

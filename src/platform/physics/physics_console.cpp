@@ -4,6 +4,9 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/reflection.h"
 
+#include <cmath>
+#include <limits>
+
 namespace destruct {
 namespace {
 
@@ -15,7 +18,11 @@ PhysicsWorld& currentWorld() {
 
 float number(const nlohmann::json& j) {
     if (!j.is_number()) throw ConsoleError("expected a number");
-    return j.get<float>();
+    // Bodies take only finite pushes: a number past a float's range is refused here, not in the world.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw ConsoleError("expected a finite number");
+    return float(d);
 }
 
 Vec3 vec3(const nlohmann::json& j) {

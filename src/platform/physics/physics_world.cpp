@@ -1,6 +1,7 @@
 // PhysicsWorld: the public face of the simulation; forwards to WorldState.
 #include "platform/physics/physics_world.h"
 
+#include "platform/core/assert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
 
@@ -9,6 +10,13 @@
 #include <algorithm>
 
 namespace destruct {
+namespace {
+
+bool isLayer(int layer) {
+    return layer >= 0 && layer <= 31;
+}
+
+} // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : state_(std::make_unique<physics::WorldState>(scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
@@ -54,7 +62,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31 || state_->layers.collide(a, b) == !ignore) return;
+    if (!DESTRUCT_ASSERT(isLayer(a) && isLayer(b), "layers are 0 to 31")) return;
+    if (state_->layers.collide(a, b) == !ignore) return;
     state_->layers.set(a, b, !ignore);
     // Pairs already found were filtered by the old rule: objects on those layers enter the broadphase anew.
     for (auto& r : state_->bodies)
@@ -67,6 +76,8 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
+    // No rule was ever set for a layer that does not exist.
+    if (!DESTRUCT_ASSERT(isLayer(a) && isLayer(b), "layers are 0 to 31")) return false;
     return !state_->layers.collide(a, b);
 }
 

@@ -1,12 +1,14 @@
 // Rigidbody: fields, velocities and the four force modes, straight on the Bullet body.
 #include "platform/physics/rigidbody.h"
 
+#include "platform/core/assert.h"
 #include "platform/physics/internal/bullet_convert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 
 namespace destruct {
 
@@ -23,6 +25,11 @@ Vec3 explosionPush(float force, Vec3 centre, float radius, float upwardsModifier
 namespace {
 btRigidBody* bulletBody(physics::BodyRecord* r) {
     return r ? r->rb.get() : nullptr;
+}
+
+/// One infinite or NaN push spreads through every body it touches in the next step.
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 } // namespace
 
@@ -51,6 +58,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
+    if (!DESTRUCT_ASSERT(finite(v), "a velocity that is not finite")) return;
     if (auto* rb = bulletBody(record_)) {
         rb->setLinearVelocity(physics::toBt(v));
         rb->activate(true);
@@ -65,6 +73,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
+    if (!DESTRUCT_ASSERT(finite(w), "an angular velocity that is not finite")) return;
     if (auto* rb = bulletBody(record_)) {
         rb->setAngularVelocity(physics::toBt(w));
         rb->activate(true);
@@ -74,7 +83,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
 }
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !DESTRUCT_ASSERT(finite(f), "a force that is not finite")) return;
     btRigidBody* rb = bulletBody(record_);
     if (!rb) {
         // Without a world only the at-once modes have anything to change.
@@ -101,7 +110,7 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic || !DESTRUCT_ASSERT(finite(t), "a torque that is not finite")) return;
     btRigidBody* rb = bulletBody(record_);
     if (!rb) {
         if (mode == ForceMode::VelocityChange) angularVelocity_ += t;

@@ -1,4 +1,5 @@
 // WorldState joints: Bullet constraints for joint components, and breaking them under load.
+#include "platform/core/assert.h"
 #include "platform/physics/internal/bullet_convert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
@@ -85,6 +86,9 @@ void WorldState::syncJoint(JointRecord& j) {
         scene.destroy(&jt);
         return;
     }
+    // A body of another scene lives in another Bullet world: no constraint can span the two.
+    if (other && !DESTRUCT_ASSERT(other->scene() == &scene, "a joint connected to a body of another scene"))
+        return dropConstraint(j);
     BodyRecord* a = usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
     bool ready = a && (!other || b) && a != b;

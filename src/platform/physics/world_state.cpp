@@ -1,6 +1,7 @@
 // WorldState: the Bullet world's set-up, and bodies, colliders and joints coming and going.
 #include "platform/physics/internal/world_state.h"
 
+#include "platform/core/assert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/ground_contacts.h"
 #include "platform/physics/internal/bullet_convert.h"
@@ -102,7 +103,7 @@ BodyRecord* WorldState::usable(const Rigidbody* rb) {
 }
 
 void WorldState::addBody(Rigidbody& rb) {
-    if (rb.record_) return;
+    if (!DESTRUCT_ASSERT(!rb.record_, "a body joined the world twice")) return;
     auto rec = std::make_unique<BodyRecord>(nextId++, &rb);
     rec->empty = std::make_unique<btEmptyShape>();
     float m = std::max(rb.mass, 1e-4f);
@@ -161,7 +162,7 @@ void WorldState::removeBody(Rigidbody& rb) {
 }
 
 void WorldState::addCollider(Collider& c) {
-    if (c.record_) return;
+    if (!DESTRUCT_ASSERT(!c.record_, "a collider joined the world twice")) return;
     auto rec = std::make_unique<ColliderRecord>(nextId++, &c);
     c.record_ = rec.get();
     colliders.push_back(std::move(rec));
@@ -188,7 +189,7 @@ void WorldState::removeCollider(Collider& c) {
 }
 
 void WorldState::addJoint(Joint& j) {
-    if (j.record_) return;
+    if (!DESTRUCT_ASSERT(!j.record_, "a joint joined the world twice")) return;
     auto rec = std::make_unique<JointRecord>(nextId++, &j);
     j.record_ = rec.get();
     listUnbuilt(*rec);

@@ -1,6 +1,7 @@
 // Component: enabling, routines and access to its entity's scene.
 #include "platform/scene/component.h"
 
+#include "platform/core/assert.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 
@@ -39,7 +40,7 @@ void Component::setEnabled(bool on) {
 
 RoutineHandle Component::startRoutine(Routine routine) {
     Scene* s = scene();
-    if (!s) return {};
+    if (!DESTRUCT_ASSERT(s, "a routine started on a component outside any scene")) return {};
     return s->routines().start(this, std::move(routine));
 }
 

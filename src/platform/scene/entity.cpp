@@ -1,6 +1,7 @@
 // Entity: tags, layers, activation and component attachment.
 #include "platform/scene/entity.h"
 
+#include "platform/core/assert.h"
 #include "platform/scene/scene.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void Entity::setActive(bool on) {
 }
 
 Component* Entity::addComponent(std::unique_ptr<Component> c) {
+    if (!DESTRUCT_ASSERT(c, "adding no component")) return nullptr;
     Component* raw = c.get();
     raw->entity_ = this;
     components_.push_back(std::move(c));

@@ -1,6 +1,7 @@
 // Routine scheduling: resuming waits in the frame phases and ending routines safely.
 #include "platform/scene/routine.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -60,7 +61,7 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     auto h = routine.release();
-    if (!h) return {};
+    if (!DESTRUCT_ASSERT(h, "a routine that was already started")) return {};
     auto state = h.promise().state;
     state->scheduler = this;
     entries_.push_back({h, owner, state});

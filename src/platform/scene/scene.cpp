@@ -1,6 +1,7 @@
 // Scene: entity ownership, lifecycle order, the frame loop and the end-of-frame removal sweep.
 #include "platform/scene/scene.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"
@@ -63,7 +64,8 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(this, nullptr, id, std::move(name));
     Entity* e = owned.get();
     entities_.emplace(id, std::move(owned));
-    if (parent && parent->scene() == this) {
+    // Without its parent the entity still exists, as a root.
+    if (parent && DESTRUCT_ASSERT(parent->scene() == this, "a parent from another scene or a template")) {
         e->transform_.parent_ = parent;
         parent->transform_.children_.push_back(e);
         e->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -165,7 +167,8 @@ void Scene::activateTree(Entity& root) {
 }
 
 void Scene::endBuild() {
-    if (suspended_ > 0) --suspended_;
+    if (!DESTRUCT_ASSERT(suspended_ > 0, "endBuild without its beginBuild")) return;
+    --suspended_;
     if (suspended_ != 0) return;
     std::vector<Entity*> roots = roots_;
     for (Entity* r : roots)
@@ -232,7 +235,8 @@ Entity* Scene::instantiate(const Template& t, Vec3 position, Quat rotation, Enti
 }
 
 void Scene::destroy(Entity* e) {
-    if (!e || e->destroying_ || e->scene_ != this) return;
+    if (!e || e->destroying_) return;
+    if (!DESTRUCT_ASSERT(e->scene_ == this, "destroying an entity of another scene or a template")) return;
     std::vector<Entity*> sub;
     collectSubtree(*e, sub);
     for (Entity* x : sub) {
@@ -244,7 +248,8 @@ void Scene::destroy(Entity* e) {
 }
 
 void Scene::destroy(Component* c) {
-    if (!c || c->destroying_ || c->scene() != this) return;
+    if (!c || c->destroying_) return;
+    if (!DESTRUCT_ASSERT(c->scene() == this, "destroying a component of another scene or a template")) return;
     c->destroying_ = true;
     removeComponents_.push_back(c);
 }

@@ -1,6 +1,7 @@
 // Transform maths and hierarchy changes.
 #include "platform/scene/transform.h"
 
+#include "platform/core/assert.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 
@@ -112,9 +113,11 @@ void Transform::detachFromParent() {
 
 void Transform::setParent(Entity* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    // A parent may not become its own descendant.
-    if (newParent && (newParent == &owner_ || newParent->transform().isChildOf(owner_))) return;
-    if (newParent && newParent->scene() != owner_.scene()) return;
+    if (newParent) {
+        bool own = newParent == &owner_ || newParent->transform().isChildOf(owner_);
+        if (!DESTRUCT_ASSERT(!own, "an entity cannot become its own descendant")) return;
+        if (!DESTRUCT_ASSERT(newParent->scene() == owner_.scene(), "a parent from another scene")) return;
+    }
     Vec3 p = position();
     Quat q = rotation();
     Vec3 s = lossyScale();

@@ -1,6 +1,7 @@
 // PrefStore on SQLite: one WAL-mode table, every write autocommitted, damaged files moved aside.
 #include "platform/store/pref_store.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace destruct {
 namespace fs = std::filesystem;
@@ -127,7 +129,8 @@ struct PrefStore::Impl {
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* wipe = nullptr;
     sqlite3_stmt* list = nullptr;
-    bool readOnly = false; ///< opened only to read: every write fails
+    bool readOnly = false;                              ///< opened only to read: every write fails
+    std::thread::id owner = std::this_thread::get_id(); ///< the statements are this thread's alone
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -239,7 +242,7 @@ struct PrefStore::Impl {
 
     // Calls onRow with the select statement on the key's row, if there is one; true if there was.
     template <class F> bool withRow(const std::string& key, F&& onRow) {
-        if (!select) return false;
+        if (!select || !onOwnThread()) return false;
         int rc = bindText(select, 1, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(select);
         const bool found = rc == SQLITE_ROW;
@@ -263,6 +266,11 @@ struct PrefStore::Impl {
         return rc == SQLITE_DONE;
     }
 
+    // Two threads stepping one prepared statement corrupt each other's bindings and rows.
+    bool onOwnThread() const {
+        return DESTRUCT_ASSERT(owner == std::this_thread::get_id(), "a preference store used off its thread");
+    }
+
     static void done(sqlite3_stmt* st) {
         sqlite3_reset(st);
         // Drops the borrowed pointers bound by bindText before the caller's strings go away.
@@ -271,6 +279,7 @@ struct PrefStore::Impl {
 
     // Null statements mean even an in-memory database could not be made; every call is then a no-op.
     bool usable(const char* action, const std::string& key) const {
+        if (!onOwnThread()) return false;
         if (upsert) return true;
         log::error(std::string(readOnly ? "prefs: the settings file is read-only; cannot "
                                         : "prefs: no database; cannot ") +
@@ -459,7 +468,7 @@ bool PrefStore::keepsWrites() const {
 std::vector<std::string> PrefStore::keys() const {
     std::vector<std::string> out;
     sqlite3_stmt* st = impl_->list;
-    if (!st) return out;
+    if (!st || !impl_->onOwnThread()) return out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         out.push_back(columnString(st, 0));

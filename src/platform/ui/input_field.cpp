@@ -1,6 +1,7 @@
 // InputField text, character limit, focus and its two events.
 #include "platform/ui/input_field.h"
 
+#include "platform/core/assert.h"
 #include "platform/scene/component_registry.h"
 
 namespace destruct {
@@ -59,6 +60,7 @@ void InputField::backspace() {
 }
 
 void InputField::endEdit() {
+    if (!DESTRUCT_ASSERT(focused_, "ending an edit that never began")) return;
     focused_ = false;
     onEndEdit.invoke(text_);
 }

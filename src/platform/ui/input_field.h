@@ -38,7 +38,8 @@ class InputField : public Selectable {
     void appendText(const std::string& typed);
     /// Removes the last character of the focused field.
     void backspace();
-    /// Ends the edit: unfocuses and raises onEndEdit with the text.
+    /// Ends the focused field's edit: unfocuses and raises onEndEdit with the text. Only a focused field
+    /// has an edit to end.
     void endEdit();
     /// What a player does in one go: focus, replace the whole text, confirm. False when not usable.
     bool typeText(const std::string& text);

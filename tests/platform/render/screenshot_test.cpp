@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,20 +16,20 @@ bool haveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-/// Runs the game windowed on a virtual display; returns the exit status.
+/// Runs the game windowed on a virtual display, with `env` (NAME=VALUE ...) added; returns the exit status.
 int shoot(const std::string& dir, const std::string& extraScript, const std::string& png,
-          const std::string& size) {
+          const std::string& size, const std::string& env = "") {
     std::string script = dir + "/shot.txt";
     std::string demo = sourcePath("/assets/scripts/demo_scene.txt");
     std::string cmd = "cat '" + demo + "' > '" + script + "' && printf '%s\\n' '" + extraScript + "' >> '" +
                       script + "' && ";
     // The tests run with the dummy video driver; this one needs X. The GL driver and the session bus keep
     // a few allocations until exit, which are theirs, so leak checking stays off for this child only.
-    cmd +=
-        "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-        "1280x720x24' '" +
-        destructBinary() + "' --scene empty --data-dir '" + dir + "/data' --exec '" + script +
-        "' --screenshot '" + png + "' --frames 120 --size " + size + " >'" + dir + "/out.txt' 2>&1";
+    cmd += "env " + env +
+           " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+           "1280x720x24' '" +
+           destructBinary() + "' --scene empty --data-dir '" + dir + "/data' --exec '" + script +
+           "' --screenshot '" + png + "' --frames 120 --size " + size + " >'" + dir + "/out.txt' 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
@@ -82,6 +83,56 @@ TEST(Screenshot, TheDemoYardShowsSkyGroundBlocksAndWidgets) {
     EXPECT_GT(share(img, 12, 100, panel, 12, 180), 0.4) << "the panel is drawn";
     EXPECT_GT(share(img, 12, 30, white, 12, 180), 0.05) << "its title is drawn";
     EXPECT_GT(share(img, 80, 100, red, 12, 180), 0.2) << "its button is drawn";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream f(path);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+/// The draw calls the screenshot line of a run's log reports ("... (WxH, N draw calls)"), or -1.
+int drawCalls(const std::string& log) {
+    size_t end = log.find(" draw calls)");
+    if (end == std::string::npos) return -1;
+    size_t begin = log.rfind(' ', end - 1);
+    return std::atoi(log.substr(begin + 1, end - begin - 1).c_str());
+}
+
+TEST(Screenshot, OneMultiDrawPerLookDrawsWhatOneDrawPerMeshDraws) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Two detail-3 fracture sets add dozens of distinct flat-shaded piece meshes to the yard's blocks,
+    // planks, ball, glass and ground.
+    const std::string pieces =
+        "spawn fragments/cube_1m/l3_v0 -0.6 0.8 -4\nspawn fragments/cube_1m/l3_v1 1.2 0.8 -5";
+    std::string dir = makeTempDir();
+    ASSERT_EQ(shoot(dir, pieces, dir + "/multi.png", "480x270"), 0) << readText(dir + "/out.txt");
+    std::string multiLog = readText(dir + "/out.txt");
+    // Mesa can hide GL 4.3 from the game, which then draws each mesh with GL 3.3 calls.
+    ASSERT_EQ(shoot(dir, pieces, dir + "/single.png", "480x270",
+                    "MESA_GL_VERSION_OVERRIDE=3.3 MESA_EXTENSION_OVERRIDE=-GL_ARB_multi_draw_indirect"),
+              0)
+        << readText(dir + "/out.txt");
+    std::string singleLog = readText(dir + "/out.txt");
+    if (multiLog.find("one multi-draw per material") == std::string::npos ||
+        singleLog.find("without multi-draw") == std::string::npos)
+        GTEST_SKIP() << "this GL driver cannot draw both ways:\n" << multiLog << singleLog;
+
+    DecodedImage multi = readPngFile(dir + "/multi.png"), single = readPngFile(dir + "/single.png");
+    ASSERT_TRUE(multi.ok && single.ok);
+    ASSERT_EQ(multi.rgb.size(), single.rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < multi.rgb.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(multi.rgb[i + c]) - int(single.rgb[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+    EXPECT_LT(differing, multi.rgb.size() / 3 / 1000)
+        << "the same picture, within a thousandth of its pixels";
+
+    int many = drawCalls(singleLog), few = drawCalls(multiLog);
+    EXPECT_GT(many, 40) << "a draw per piece mesh and pass:\n" << singleLog;
+    EXPECT_LE(few, 12) << "a draw per look, one per shadow cascade, the particles:\n" << multiLog;
 }
 
 } // namespace

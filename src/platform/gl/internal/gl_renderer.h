@@ -1,6 +1,7 @@
 // GlRenderer: the GL back end's passes (shadow cascades, sky, opaque, glass, post) over GL objects.
 #pragma once
 
+#include "platform/gl/internal/draw_lists.h"
 #include "platform/gl/internal/frame_targets.h"
 #include "platform/gl/internal/gl_shader.h"
 #include "platform/gl/internal/gpu_mesh_cache.h"
@@ -24,31 +25,28 @@ class GlRenderer : public RenderBackend {
     const RenderStats& stats() const override { return stats_; }
 
   private:
-    struct Range {
-        size_t offset = 0; ///< bytes into the instance buffer
-        GLsizei count = 0;
-    };
-    void uploadInstances();
-    void appendVisible(const std::vector<DrawBatch>& batches, const glm::mat4& viewProjection,
-                       bool shadowPass, std::vector<Range>& ranges);
+    void buildLists();
+    void uploadLists();
     void drawShadows();
     void drawSky();
     void setLighting(GlShader& s);
-    void drawBatches(const std::vector<DrawBatch>& batches, const std::vector<Range>& ranges, bool glass);
+    void drawRuns(const std::vector<DrawBatch>& batches, const std::vector<DrawRun>& runs, bool glass);
     void drawParticles();
     void drawPost(int width, int height);
-    void drawInstanced(const DrawBatch& b, Range range);
+    void drawRun(const DrawRun& run);
 
     GlShader mesh_, shadow_, sky_, blur_, composite_, particle_;
-    GLuint instanceBuffer_ = 0, emptyVao_ = 0, particleVao_ = 0, particleBuffer_ = 0;
+    GLuint instanceBuffer_ = 0, commandBuffer_ = 0, emptyVao_ = 0, particleVao_ = 0, particleBuffer_ = 0;
+    /// GL 4.3's multi-draw with base instances: a run is one call. Without it, a call per mesh.
+    bool multiDraw_ = false;
     std::unique_ptr<GpuMeshCache> meshes_;
     TextureCache textures_;
     ShadowMap shadowMap_;
     FrameTargets targets_;
     const FramePacket* packet_ = nullptr; ///< the packet being drawn, during `draw`
-    std::vector<Range> opaqueRanges_, glassRanges_;
-    std::array<std::vector<Range>, kMaxShadowCascades> shadowRanges_;
-    std::vector<InstanceData> staging_;
+    DrawLists lists_;
+    std::vector<DrawRun> opaqueRuns_, glassRuns_;
+    std::array<std::vector<DrawRun>, kMaxShadowCascades> shadowRuns_;
     RenderStats stats_;
     int frame_ = 0;
 };

@@ -45,8 +45,36 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 } // namespace
 
 void WorldState::syncJoints() {
-    for (size_t i = 0; i < joints.size(); ++i)
-        if (!joints[i]->dead) syncJoint(*joints[i]);
+    ++syncs;
+    toSync.clear();
+    auto take = [&](JointRecord* j) {
+        if (j->dead || j->syncedIn == syncs) return;
+        j->syncedIn = syncs;
+        toSync.push_back(j);
+    };
+    for (JointRecord* j : unbuilt)
+        take(j);
+    for (auto& b : bodies)
+        if (b->inWorld && !b->dead && b->rb->isActive())
+            for (JointRecord* j : b->joints)
+                take(j);
+    // In creation order, as constraints enter Bullet's list in the order they are built.
+    std::sort(toSync.begin(), toSync.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+    for (JointRecord* j : toSync)
+        syncJoint(*j);
+    // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
+    std::erase_if(unbuilt, [](JointRecord* j) {
+        bool keep = !j->dead && !j->constraint && !j->carrier;
+        j->unbuilt = keep;
+        return !keep;
+    });
+}
+
+void WorldState::listUnbuilt(JointRecord& j) {
+    if (j.unbuilt) return;
+    j.unbuilt = true;
+    unbuilt.push_back(&j);
 }
 
 void WorldState::syncJoint(JointRecord& j) {
@@ -112,6 +140,7 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     }
     j.feedback = std::make_unique<btJointFeedback>();
     c->setJointFeedback(j.feedback.get());
+    c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
     c->setOverrideNumSolverIterations(
         passes(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
@@ -188,6 +217,7 @@ void WorldState::dropConstraint(JointRecord& j) {
     j.feedback.reset();
     j.a = j.b = nullptr;
     j.connected = nullptr;
+    if (!j.dead) listUnbuilt(j);
 }
 
 namespace {
@@ -222,7 +252,7 @@ void WorldState::gatherSupports() {
 void WorldState::collectLoadedJoints() {
     ++subSteps;
     loaded.clear();
-    for (auto& rec : joints) {
+    for (JointRecord* rec : awake.joints) {
         JointRecord& j = *rec;
         if (j.dead || !j.constraint) continue;
         const Joint& jt = *j.joint;
@@ -232,8 +262,7 @@ void WorldState::collectLoadedJoints() {
         };
         auto breaksIdle = [](const Joint* x) { return x && (x->breakForce < 0 || x->breakTorque < 0); };
         if (!breakable(&jt) && !breakable(rider)) continue;
-        // A joint the solver left alone (its island asleep) carries nothing and cannot break; a sleeping
-        // structure then costs no contact gathering at all.
+        // A joint the solver solved but left unloaded carries nothing and cannot break.
         const btJointFeedback& f = *j.feedback;
         bool idle = f.m_appliedForceBodyA.isZero() && f.m_appliedTorqueBodyA.isZero();
         if (idle && !breaksIdle(&jt) && !breaksIdle(rider)) continue;
@@ -241,6 +270,15 @@ void WorldState::collectLoadedJoints() {
         j.a->loadedIn = subSteps;
         if (j.b) j.b->loadedIn = subSteps;
     }
+    // Breaks are told in creation order.
+    std::sort(loaded.begin(), loaded.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+}
+
+void WorldState::clearJointLoads() {
+    // The solver adds each sub-step's load to the last, and leaves joints asleep alone.
+    for (JointRecord* j : awake.joints)
+        if (j->feedback) *j->feedback = btJointFeedback();
 }
 
 JointLoad WorldState::loadOn(const JointRecord& j, bool sideB) const {
@@ -280,6 +318,9 @@ bool WorldState::exceeds(const Joint& jt, JointLoad l, float& broke) {
 void WorldState::breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out) {
     Joint& jt = *j.joint;
     Entity* e = &jt.entity();
+    // The break wakes both bodies: their poses are written this step.
+    moving.push_back(j.a);
+    if (j.b) moving.push_back(j.b);
     dropConstraint(j);
     scene.destroy(&jt);
     out.push_back({e, load});

@@ -43,6 +43,7 @@ void WorldState::unride(JointRecord& j) {
     c->rider = nullptr;
     j.carrier = nullptr;
     if (c->constraint) c->constraint->setOverrideNumSolverIterations(jointPasses(*c));
+    if (!j.dead) listUnbuilt(j);
 }
 
 bool WorldState::stillCarried(const JointRecord& j, const BodyRecord* a, const BodyRecord* b) const {

@@ -318,9 +318,11 @@ bool WorldState::exceeds(const Joint& jt, JointLoad l, float& broke) {
 void WorldState::breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out) {
     Joint& jt = *j.joint;
     Entity* e = &jt.entity();
-    // The break wakes both bodies: their poses are written this step.
-    moving.push_back(j.a);
-    if (j.b) moving.push_back(j.b);
+    // The break wakes both bodies: their poses are written this step. A riding weld's bodies are its
+    // carrier's.
+    const JointRecord& held = j.carrier ? *j.carrier : j;
+    for (BodyRecord* side : {held.a, held.b})
+        if (side) moving.push_back(side);
     dropConstraint(j);
     scene.destroy(&jt);
     out.push_back({e, load});

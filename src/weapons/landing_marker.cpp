@@ -21,6 +21,17 @@ namespace {
 constexpr float kFlightSeconds = 12; // a shot still flying after this lands nowhere worth marking
 constexpr float kChord = 0.1f;       // s of flight between the ray casts that find the landing
 constexpr float kAtTheAim = 0.5f;    // m: a landing this near the aimed point is the aimed point
+
+/// The first thing a path segment meets in `world`: the ground or any body.
+SegmentHit worldHit(PhysicsWorld& world) {
+    return [&world](Vec3 a, Vec3 b) -> std::optional<Vec3> {
+        Vec3 d = b - a;
+        float len = d.length();
+        if (len < 1e-6f) return std::nullopt;
+        if (std::optional<RaycastHit> h = world.raycast(a, d / len, len)) return h->point;
+        return std::nullopt;
+    };
+}
 } // namespace
 
 void LandingMarker::visitFields(FieldVisitor& v) {
@@ -61,8 +72,7 @@ std::optional<Vec3> LandingMarker::forecast(SLite& gun) const {
         if (solveAim(muzzle, aim->point, *m)) return std::nullopt;
         dir = aim->point - muzzle;
     }
-    std::optional<Vec3> at =
-        pathLanding(muzzle, dir, *m, Lrocket::worldHit(world, nullptr), kFlightSeconds, kChord);
+    std::optional<Vec3> at = pathLanding(muzzle, dir, *m, worldHit(world), kFlightSeconds, kChord);
     if (at && aim && (*at - aim->point).length() < kAtTheAim) return std::nullopt;
     return at;
 }

@@ -2,6 +2,8 @@
 #include "bench_report.h"
 
 #include "platform/core/mesh_data.h"
+#include "platform/desktop/window.h"
+#include "platform/gl/gl_backend.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_builder.h"
 #include "platform/render/light.h"
@@ -9,7 +11,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 
@@ -94,11 +95,12 @@ void report() {
         std::printf("skipped: %s (run under xvfb-run or on a desktop)\n", error.c_str());
         return;
     }
-    auto renderer = Renderer::create(std::string(DESTRUCT_DEFAULT_ASSETS) + "/shaders", error);
-    if (!renderer) {
+    auto backend = gl::makeGlBackend(std::string(DESTRUCT_DEFAULT_ASSETS) + "/shaders", error);
+    if (!backend) {
         std::printf("skipped: %s\n", error.c_str());
         return;
     }
+    auto renderer = std::make_unique<Renderer>(std::move(backend));
     window->setVSync(0);
     addFragmentMeshes();
     Scene scene;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <poll.h>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -209,6 +210,12 @@ class PgStore final : public Store {
     static constexpr std::size_t kPoolSize = 8;
 
     std::unique_ptr<pqxx::connection> connect() { return std::make_unique<pqxx::connection>(url_); }
+    // An idle connection has nothing to read unless the server hung up on it (a restart, an operator
+    // ending sessions); such a one would fail the next request, so it is dropped before use.
+    static bool closedByServer(pqxx::connection& c) {
+        pollfd p{c.sock(), POLLIN, 0};
+        return p.fd < 0 || poll(&p, 1, 0) != 0;
+    }
     static void prepare(pqxx::connection& c) {
         for (const auto& s : statements())
             c.prepare(s.name, s.text);
@@ -235,10 +242,11 @@ class PgStore final : public Store {
     std::unique_ptr<pqxx::connection> acquire() {
         std::unique_lock lock(mutex_);
         freed_.wait(lock, [&] { return !idle_.empty() || open_ < kPoolSize; });
-        if (!idle_.empty()) {
+        while (!idle_.empty()) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
-            return c;
+            if (!closedByServer(*c)) return c;
+            --open_;
         }
         ++open_;
         lock.unlock();

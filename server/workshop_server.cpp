@@ -12,15 +12,25 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <sys/socket.h>
 #include <thread>
 
 namespace destruct::server {
+
+// cpp-httplib listens with a backlog of 5: a crowd connecting at once overflows it, and the kernel
+// drops their handshakes until the clients try again a second or more later. A full-size backlog
+// lets the accept thread catch up instead.
+class Listener : public httplib::SSLServer {
+  public:
+    using SSLServer::SSLServer;
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
 
 struct WorkshopServer::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<Protocol> protocol;
-    std::unique_ptr<httplib::SSLServer> http;
+    std::unique_ptr<Listener> http;
     std::thread thread;
     int port = 0;
 };
@@ -48,8 +58,8 @@ void setUp(WorkshopServer::Impl& impl, const ServerConfig& config) {
     // clients cannot hold every thread, and a new connection soon finds one.
     http.set_keep_alive_max_count(20);
     http.set_keep_alive_timeout(1);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
+    http.set_read_timeout(config.readTimeoutSeconds, 0);
+    http.set_write_timeout(config.readTimeoutSeconds, 0);
     Protocol& p = *impl.protocol;
     route(http, "/databaser/userstart.php",
           [&p](std::string_view body, const std::string& from) { return p.userstart(body, from); });
@@ -92,7 +102,7 @@ std::unique_ptr<WorkshopServer> WorkshopServer::start(const ServerConfig& config
     int hashThreads = config.hashThreads > 0 ? config.hashThreads : std::clamp(cores / 2, 1, 4);
     impl->accounts = std::make_unique<Accounts>(*impl->store, config.limits, rule, hashThreads);
     impl->protocol = std::make_unique<Protocol>(*impl->store, *impl->accounts);
-    impl->http = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
+    impl->http = std::make_unique<Listener>(config.certFile.c_str(), config.keyFile.c_str());
     if (!impl->http->is_valid())
         return fail("cannot read the certificate " + config.certFile + " or key " + config.keyFile);
     setUp(*impl, config);
@@ -104,6 +114,7 @@ std::unique_ptr<WorkshopServer> WorkshopServer::start(const ServerConfig& config
             return fail("cannot listen on " + config.address + ":" + std::to_string(config.port));
         impl->port = config.port;
     }
+    impl->http->widenBacklog();
     httplib::SSLServer* http = impl->http.get();
     impl->thread = std::thread([http] { http->listen_after_bind(); });
     // stop() only reaches a server that has begun listening: wait for that before handing it out.

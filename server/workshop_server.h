@@ -14,8 +14,13 @@ struct ServerConfig {
     std::string certFile, keyFile;
     std::string storeUrl; // "sqlite:PATH" or "postgresql://..."
     std::string seedFile; // community maps for a fresh store; empty: none
-    int threads = 64;     // request threads
-    int hashThreads = 0;  // of them, how many may hash a password at once; 0: half the cores, 1 to 4
+    // A connection holds one request thread from its TLS handshake to its close, so there are threads
+    // for as many connections as a busy server has open at once.
+    int threads = 1024;
+    // How long one read or write may wait: a connection that says nothing for this long, even before
+    // its TLS handshake, is closed and its thread freed.
+    int readTimeoutSeconds = 5;
+    int hashThreads = 0; // of them, how many may hash a password at once; 0: half the cores, 1 to 4
     LoginLimits limits;
     NicknameRule nicknameRule; // empty: the game's own nickname rules
 };

@@ -2,9 +2,9 @@
 #include "app/window_loop.h"
 
 #include "platform/core/log.h"
-#include "platform/render/desktop.h"
-#include "platform/render/png_writer.h"
-#include "platform/render/text_audit.h"
+#include "platform/desktop/desktop.h"
+#include "platform/core/png_writer.h"
+#include "platform/desktop/text_audit.h"
 #include "platform/scene/director.h"
 #include "ui/translations.h"
 

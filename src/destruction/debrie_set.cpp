@@ -12,6 +12,8 @@
 #include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "settings/debris_budget.h"
+#include "settings/debris_level.h"
 #include "settings/scenesettings.h"
 
 #include <cmath>
@@ -30,12 +32,18 @@ const bool kConsole = [] {
     Reflection::type(Debries::kTypeName).methods["Dead"] = bindMethod(&Debries::Dead);
     return true;
 }();
-} // namespace
 
-namespace {
-int detailLevel() {
-    return scenesettings::SS ? scenesettings::SS->type : 0;
-}
+// The budget lets go of a fragment itself, so it is unregistered first: it must not call back.
+const bool kBudgetHook = [] {
+    demolishDebris = [](Entity& e, bool instantDeath) {
+        auto* frag = e.get<DebrieSet>();
+        if (!frag) return false;
+        frag->listID = -1;
+        frag->Dimolished(instantDeath, 1);
+        return true;
+    };
+    return true;
+}();
 } // namespace
 
 void DebrieSet::visitFields(FieldVisitor& v) {
@@ -51,8 +59,7 @@ void DebrieSet::visitFields(FieldVisitor& v) {
 }
 
 float DebrieSet::levelMassFactor(int level) {
-    if (level < 0) level = 0;
-    return std::sqrt(1.0f / (2.0f * float(level + 1)));
+    return debris_level::massFactor(level);
 }
 
 void DebrieSet::awake() {
@@ -68,13 +75,7 @@ void DebrieSet::awake() {
         cf = scenesettings::AllHoldForce;
     else if (joinType == 1)
         cf = scenesettings::WoodHoldForce;
-    int level = detailLevel();
-    if (level == 0)
-        cf *= 0.75f;
-    else if (level == 1)
-        cf *= 0.82f;
-    else if (level == 2)
-        cf *= 0.95f;
+    cf *= debris_level::jointFactor(debris_level::current());
     // Reading the renderer's own copy names it after its source: a glass fragment's copy of "Glass"
     // is "Glass (Instance)", of an already copied "Glass (Instance)" one more " (Instance)".
     if (auto* r = entity().get<MeshRenderer>()) {
@@ -88,7 +89,7 @@ void DebrieSet::awake() {
 }
 
 void DebrieSet::InitRB() {
-    mlt = levelMassFactor(detailLevel());
+    mlt = levelMassFactor(debris_level::current());
     Rigidbody* body = entity().get<Rigidbody>();
     if (!body) {
         body = entity().add<Rigidbody>();

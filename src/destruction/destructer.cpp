@@ -12,6 +12,7 @@
 #include "platform/scene/reflection.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "settings/debris_level.h"
 #include "settings/scenesettings.h"
 
 #include <algorithm>
@@ -36,9 +37,6 @@ const bool kConsole = [] {
 
 namespace {
 
-int detailLevel() {
-    return scenesettings::SS ? scenesettings::SS->type : 0;
-}
 bool collisionDamage() {
     return scenesettings::SS && scenesettings::SS->ProDest;
 }
@@ -65,19 +63,6 @@ float Destructer::holdFactor(int kind) {
     if (kind == 0) return scenesettings::StoneHoldForce;
     if (kind == 1) return scenesettings::StoneHoldForce * scenesettings::WoodHoldForce;
     return scenesettings::AllHoldForce;
-}
-
-float Destructer::levelFactor(int level) {
-    switch (level) {
-    case 0:
-        return 0.75f;
-    case 1:
-        return 0.82f;
-    case 2:
-        return 0.95f;
-    default:
-        return 1.0f;
-    }
 }
 
 bool Destructer::joins(int mine, int other, bool sameParent) {
@@ -137,7 +122,7 @@ void Destructer::onCollisionEnter(const Collision& c) {
             if (joinType == -1) return;
             bool sameParent = other->transform().parent() == parent;
             if (!joins(joinType, otherBlock->joinType, sameParent)) return;
-            float strength = holdFactor(joinType) * levelFactor(detailLevel());
+            float strength = holdFactor(joinType) * debris_level::jointFactor(debris_level::current());
             auto* joint = entity().add<FixedJoint>();
             joint->connectedBody = otherBody;
             // The two keep touching, so the contact carries the weight of what stands on the block and the
@@ -153,8 +138,8 @@ void Destructer::onCollisionEnter(const Collision& c) {
         }
         return;
     }
-    int level = detailLevel();
-    if (!collisionDamage() || level < 0) return;
+    int level = debris_level::current();
+    if (!collisionDamage() || !debris_level::blocksBreak(level)) return;
     float d = c.relativeVelocity.length() * (1.1f - 0.1f * float(level));
     float scale = clock().timeScale;
     if (scale > 0.02f) d *= std::pow(scale, 0.1f);
@@ -179,8 +164,8 @@ void Destructer::Damage(float dmg) {
 }
 
 void Destructer::Dead(bool) {
-    int level = detailLevel();
-    if (dest || level == -1) return;
+    int level = debris_level::current();
+    if (dest || !debris_level::blocksBreak(level)) return;
     dest = true;
     Rigidbody* body = entity().get<Rigidbody>();
     Vec3 v = body ? body->velocity() : Vec3{};
@@ -204,7 +189,7 @@ void Destructer::Dead(bool) {
         frag->joinType = joinType;
     }
     float blockMass = body ? body->mass : 1.0f;
-    float massFactor = std::sqrt(1.0f / (2.0f * float(level + 1)));
+    float massFactor = debris_level::massFactor(level);
     while (set->transform().childCount() > 0) {
         Entity* piece = set->transform().child(0);
         piece->transform().setParent(parent, true);

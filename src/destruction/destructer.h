@@ -36,8 +36,6 @@ class Destructer : public Component {
 
     /// Hold factor of a join kind: stone 1.5, wood 1.5 x 0.35, anything else 1.
     static float holdFactor(int joinType);
-    /// Joint strength factor of a debris detail level: 0.75, 0.82, 0.95, else 1.
-    static float levelFactor(int level);
     /// Whether a block of kind `mine` welds itself to one of kind `other` (wood: same parent only).
     static bool joins(int mine, int other, bool sameParent);
     /// The `debs` slot a detail level uses with `count` entries.

@@ -1,7 +1,6 @@
 // Velcro: the short window in which a placed charge welds itself to what it lands on.
 #include "destruction/velcro.h"
 
-#include "explosions/charge.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/fixed_joint.h"
@@ -26,12 +25,10 @@ void Velcro::visitFields(FieldVisitor& v) {
 
 void Velcro::awake() {
     auto* box = entity().get<BoxCollider>();
-    auto* charge = entity().get<Charge>();
-    if (!box || !charge) {
+    if (!box || !setChargeBudget || !setChargeBudget(entity(), kStickyBudget)) {
         scene()->destroy(this);
         return;
     }
-    charge->detonationForce = kStickyBudget;
     auto* body = entity().get<Rigidbody>();
     if (!body) body = entity().add<Rigidbody>();
     rb = body;

@@ -3,6 +3,8 @@
 
 #include "platform/scene/component.h"
 
+#include <functional>
+
 namespace destruct {
 
 class Rigidbody;
@@ -10,6 +12,10 @@ class Rigidbody;
 class Velcro : public Component {
     DESTRUCT_COMPONENT(Velcro)
   public:
+    /// Gives the charge on `e` the impact budget of a sticky charge; false when `e` carries no charge.
+    /// The charges set it: they sit above destruction, which so needs to know nothing of them.
+    static inline std::function<bool(Entity& e, float impactBudget)> setChargeBudget;
+
     Ref<Rigidbody> rb; ///< the charge's body
 
     void visitFields(FieldVisitor& v) override;

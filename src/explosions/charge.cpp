@@ -2,6 +2,7 @@
 #include "explosions/charge.h"
 
 #include "destruction/debrie_set.h"
+#include "destruction/velcro.h"
 #include "explosions/explosion.h"
 #include "explosions/remove_after.h"
 #include "platform/audio/audio_source.h"
@@ -33,6 +34,17 @@ constexpr float kOrphanVolumeLife = 2;
 bool smokeOn() {
     return !scenesettings::SS || scenesettings::SS->Smoke;
 }
+
+// A Velcro makes the charge under it sticky; it reaches the charge through this hook.
+const bool kStickyHook = [] {
+    Velcro::setChargeBudget = [](Entity& e, float impactBudget) {
+        auto* charge = e.get<Charge>();
+        if (!charge) return false;
+        charge->detonationForce = impactBudget;
+        return true;
+    };
+    return true;
+}();
 
 template <class T> void removeFirst(Entity& e) {
     if (T* c = e.get<T>()) e.scene()->destroy(c);

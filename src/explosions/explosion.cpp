@@ -7,7 +7,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
-#include "settings/scenesettings.h"
+#include "settings/debris_level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +23,6 @@ constexpr float kUpwardsModifier = 0.1f;
 // A volume with no growth time is full size at once and gains strength as with the usual 0.1 s unit,
 // instead of dividing by zero into an endless push.
 constexpr float kFallbackGrowthTime = 0.1f;
-
-int detailLevel() {
-    return scenesettings::SS ? scenesettings::SS->type : 0;
-}
 
 } // namespace
 
@@ -55,8 +51,8 @@ void Explosion::awake() {
     }
     collider = sphere;
     sphere->radius = kStartRadius;
-    int level = detailLevel();
-    if (level == -1)
+    int level = debris_level::current();
+    if (!debris_level::blocksBreak(level))
         Hit *= 4;
     else if (level >= 2)
         distance *= 0.8f;
@@ -87,7 +83,7 @@ void Explosion::update() {
 void Explosion::onTriggerEnter(Collider& other) {
     Entity& e = other.entity();
     if (auto* block = e.get<Destructer>()) {
-        if (detailLevel() != -1) block->Dead();
+        if (debris_level::blocksBreak(debris_level::current())) block->Dead();
         return;
     }
     if (other.attachedRigidbody() && e.layer() != kLayer) _objects.emplace_back(&e);

@@ -100,6 +100,7 @@ AudioSource* buildMusic(Scene& scene) {
     Entity* music = scene.createEntity("Music");
     auto* source = music->add<AudioSource>();
     source->clip = kMusicClip;
+    source->group = AudioSource::kMusicGroup;
     source->loop = true;
     source->playOnAwake = true;
     source->volume = scenesettings::MscV;

@@ -1,5 +1,6 @@
 // The debris budget of the settings record: admission, eviction, clearing and trimming of fragments.
-#include "destruction/debrie_set.h"
+#include "settings/debris_budget.h"
+
 #include "platform/core/random.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -10,15 +11,9 @@
 namespace destruct {
 
 namespace {
-/// The budget demolishes a fragment itself, so it marks it first: the fragment must not call back.
 void demolish(Entity* e, bool instantDeath) {
-    auto* frag = e->get<DebrieSet>();
-    if (!frag) {
-        if (Scene* s = e->scene()) s->destroy(e);
-        return;
-    }
-    frag->listID = -1;
-    frag->Dimolished(instantDeath, 1);
+    if (demolishDebris && demolishDebris(*e, instantDeath)) return;
+    if (Scene* s = e->scene()) s->destroy(e);
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // scenesettings: loading the stored settings, and the time scale, fixed step and contact offset rules.
 #include "settings/scenesettings.h"
 
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/component_registry.h"
@@ -74,6 +76,8 @@ void scenesettings::visitFields(FieldVisitor& v) {
 void scenesettings::awake() {
     SS.reset(this);
     loadStored();
+    // Every sound but the music is an effect; the mixer reads the volume live, whoever changes it.
+    scene()->system<AudioMixer>().setGroupVolume(AudioSource::kEffectsGroup, [] { return FXV; });
     SetSpeed(rate);
     showSpeed();
 }

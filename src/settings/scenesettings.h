@@ -29,7 +29,7 @@ class scenesettings : public Component {
     static inline float FDT = 0.9f;  ///< physics quality; divides the fixed step
     static inline float sens = 1;    ///< camera look sensitivity
     static inline float MscV = 0.2f; ///< music volume 0..1
-    static inline float FXV = 0.2f;  ///< effects volume 0..1
+    static inline float FXV = 0.2f;  ///< effects volume 0..1; scales every sound but the music
     static inline float MastV = 1;   ///< master volume of the audio listener
     static inline float FOV = 60;    ///< camera field of view, degrees
     static inline float Scat = 10;   ///< scatter of launched projectiles

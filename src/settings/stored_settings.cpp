@@ -8,6 +8,7 @@
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "settings/debris_level.h"
 #include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 
@@ -165,8 +166,8 @@ const StoredSetting kSettings[] = {
     {.name = "DebrisDetail",
      .key = prefkey::kType,
      .kind = K::Whole,
-     .lo = -1,
-     .hi = 5,
+     .lo = debris_level::kLowest,
+     .hi = debris_level::kHighest,
      .field = instanceField<&S::type>,
      .load = loadInstanceField<&S::type>,
      .control = GAME_PAGE "DebrisDetail",

@@ -10,6 +10,7 @@
 #include "platform/store/pref_store.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
+#include "settings/debris_level.h"
 #include "settings/pref_keys.h"
 #include "settings/presence_flag.h"
 #include "settings/scenesettings.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr float kEarthGravity = 9.81f;
 constexpr float kMoonGravity = 1.635f;
-constexpr int kLowestDebrisLevel = -1, kHighestDebrisLevel = 5;
 constexpr int kMostDebris = 10000;
 
 /// A slider's value cut toward zero and held to [lo, hi]; false for a value that is not a number.
@@ -94,7 +94,7 @@ void PauseMenu::InterpolationToggle(bool stat) {
 
 void PauseMenu::DebriesAmount(float amt) {
     int level = 0;
-    if (!wholeWithin(amt, kLowestDebrisLevel, kHighestDebrisLevel, level, "DebriesAmount")) return;
+    if (!wholeWithin(amt, debris_level::kLowest, debris_level::kHighest, level, "DebriesAmount")) return;
     if (scenesettings* ss = settings()) ss->type = level;
     PrefStore::current().setInt(prefkey::kType, level);
 }

@@ -3,9 +3,8 @@
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
 #include "workshop/database_manager.h"
-#include "workshop/nickname_rules.h"
-#include "workshop/reply_text.h"
 #include "workshop/workshop_hooks.h"
+#include "workshop/workshop_replies.h"
 
 namespace destruct {
 
@@ -18,157 +17,94 @@ WorkshopMapFlow* mapFlow() {
     return WorkshopMapFlow::link.get();
 }
 
-/// A random-map reply this short is no map at all.
-constexpr size_t kShortestMapReply = 50;
+void onAccountLine(DatabaseManager& d, const replies::Notice& n) {
+    d.LogerMssg(n.text, n.err, n.bold);
+}
+void onStatusLine(DatabaseManager& d, const replies::Notice& n) {
+    d.ThrowMessage(n.text, n.err, n.bold, n.seconds);
+}
 
 } // namespace
 
 void DatabaseManager::onRegisterReply(const std::string& reply) {
     log::info("Reg:" + reply);
-    if (reply == "Exist") {
-        LogerMssg("User with this nickname already exist", false, false);
-    } else if (reply == "Registred") {
-        remember();
-        Logining(true);
-        firstLogin = true;
-    } else {
-        LogerMssg("Unknown error", true, true);
-    }
+    const auto r = replies::readRegister(reply);
+    if (!r.registered) return onAccountLine(*this, r.notice);
+    remember();
+    Logining(true);
+    firstLogin = true;
 }
 
 void DatabaseManager::onLoginReply(const std::string& reply, bool startup) {
     log::info("Answer: " + reply);
-    const auto f = splitReply(reply, '|');
-    if (f[0] == "NoUser") {
-        LogerMssg("User with this nickname doesn`t exist", true, false);
-    } else if (f[0] == "Logged") {
-        if (f.size() > 1) userID = wholeNumber(f[1]).value_or(0);
-        remember();
-        log::info("Logged in as " + nickname);
-        LoggedIn(startup);
-        if (starterPanel) starterPanel->setActive(false);
-    } else if (f[0] == "WrongPass") {
-        LogerMssg("Wrong password", true, false);
-    } else {
-        LogerMssg("Unknown error", true, true);
-    }
+    const auto r = replies::readLogin(reply);
+    if (!r.logged) return onAccountLine(*this, r.notice);
+    if (r.userID) userID = *r.userID;
+    remember();
+    log::info("Logged in as " + nickname);
+    LoggedIn(startup);
+    if (starterPanel) starterPanel->setActive(false);
 }
 
 void DatabaseManager::onLoadSlotReply(const std::string& reply) {
     log::info("Answer: " + reply);
-    if (reply == "WrongPass") return ThrowMessage("Wrong password", true, false, 3);
-    if (reply == "MissingLoginData") return ThrowMessage("Login first", true, true, 3);
-    if (reply == "MissingSlot") return ThrowMessage("Cannot load slot", true, false, 3);
-    if (reply == "NoUser") return ThrowMessage("User doesn`t exist", true, true, 3);
-    const auto f = splitReply(reply, '%');
-    // A reply without its three fields is no slot: loading it would wipe the editor with nothing.
-    if (f.size() < 3) return ThrowMessage("Unknown error", true, true, 3);
-    const auto rating = wholeNumber(f[2]);
+    const auto r = replies::readSlot(reply);
+    if (r.refusal) return onStatusLine(*this, *r.refusal);
     if (WorkshopEditor* e = editor()) {
-        e->LoadMapWorkshopString(f[1], rating ? std::to_string(*rating) : "-");
-        e->SetAvailabiliteis(f[0]);
+        e->LoadMapWorkshopString(r.map, r.rating);
+        e->SetAvailabiliteis(r.availability);
     }
 }
 
 void DatabaseManager::onUploadReply(const std::string& reply, bool emptyMap) {
     log::info("Sender answer:" + reply);
-    if (reply == "Sent") {
+    const auto r = replies::readUpload(reply, emptyMap);
+    if (r.sent)
         if (WorkshopEditor* e = editor()) e->UpdateMatchRate();
-        if (emptyMap)
-            ThrowMessage("Job done", false, true, kErrorSeconds);
-        else
-            ThrowMessage("Done", false, false, 3);
-    } else if (reply == "WrongPass") {
-        ThrowMessage("Wrong password", true, false, 3);
-    } else if (reply == "MissingLoginData") {
-        ThrowMessage("Login first", true, true, 3);
-    } else if (reply == "MissingMap") {
-        ThrowMessage("Cannot upload map", true, false, 3);
-    } else if (reply == "MissingSlot") {
-        ThrowMessage("Cannot upload slot", true, false, 3);
-    } else if (reply == "NoUser") {
-        ThrowMessage("User doesn`t exist", true, true, 3);
-    } else {
-        ThrowMessage("Unknown error", true, true, 3);
-    }
+    onStatusLine(*this, r.notice);
 }
 
 void DatabaseManager::onAvailabilityReply(const std::string& reply) {
     log::info("Sender answer:" + reply);
-    if (reply == "Sent") {
-        ThrowMessage("Done", false, false, 3);
-    } else if (reply == "WrongInput") {
-        ThrowMessage("Missing some data", true, false, 3);
-    } else if (reply == "WrongPass") {
-        ThrowMessage("Wrong password", true, false, 3);
-    } else if (reply == "MissingLoginData") {
-        ThrowMessage("Login first", true, true, 3);
-    } else if (reply == "MissingData") {
-        ThrowMessage("Missing data", true, false, 3);
-    } else if (reply == "NoUser") {
-        ThrowMessage("User doesn`t exist", true, true, 3);
-    } else {
-        ThrowMessage("Unknown error", true, true, 3);
-    }
+    onStatusLine(*this, replies::readAvailability(reply));
 }
 
 void DatabaseManager::onCountReply(const std::string& reply) {
     log::info("Answer: " + reply);
-    if (auto n = wholeNumber(reply))
+    if (auto n = replies::readCount(reply))
         if (WorkshopMapFlow* m = mapFlow()) m->MaxRandomValue(*n);
 }
 
 void DatabaseManager::onRandomMapReply(const std::string& reply) {
     log::info("Answer: " + reply);
+    const auto r = replies::readRandomMap(reply);
     WorkshopMapFlow* flow = mapFlow();
-    auto noMaps = [flow] {
+    if (r.notice) onStatusLine(*this, *r.notice);
+    if (!r.loaded) {
         if (flow) flow->NoMapsAvailable();
-    };
-    if (reply == "MissingSlot") {
-        ThrowMessage("Cannot load slot", true, false, 3);
-        return noMaps();
-    }
-    if (reply == "NoMaps") {
-        ThrowMessage("No Maps ToLoad", true, true, 3);
-        return noMaps();
-    }
-    if (textUnits(reply) <= kShortestMapReply) return noMaps();
-    if (reply.find('%') == std::string::npos) {
-        if (ratingPanel) ratingPanel->setActive(false);
-        if (flow) flow->LoadedMap(reply, "");
         return;
     }
-    const auto f = splitReply(reply, '%');
-    const auto header = splitReply(f[0], '|');
-    const auto votes = splitReply(header.size() > 1 ? header[1] : "", '/');
-    totalrating = wholeNumber(votes.size() > 1 ? votes[1] : "").value_or(0);
-    if (ratingPanel) ratingPanel->setActive(true);
-    showRatingTotal();
-    if (userID < 0) {
-        SetRatingAvailable(false);
-    } else {
-        mapownerdata = header[0];
-        rateRndMap = wholeNumber(votes[0]).value_or(0);
-        SetRatingVisual(rateRndMap);
-        SetRatingAvailable(true);
+    if (ratingPanel) ratingPanel->setActive(r.rated);
+    if (r.rated) {
+        totalrating = r.total;
+        showRatingTotal();
+        if (userID < 0) {
+            SetRatingAvailable(false);
+        } else {
+            mapownerdata = r.ownerRecord;
+            rateRndMap = r.ownVote;
+            SetRatingVisual(rateRndMap);
+            SetRatingAvailable(true);
+        }
     }
-    const auto owner = splitReply(header[0], '/');
-    if (flow) flow->LoadedMap(f[1], owner.size() >= 3 ? owner[2] : "");
+    if (flow) flow->LoadedMap(r.map, r.ownerName);
 }
 
 void DatabaseManager::onVoteReply(const std::string& reply) {
     log::info("Answer: " + reply);
-    if (reply.find('%') == std::string::npos) return;
-    const auto f = splitReply(reply, '%');
-    if (f[0] == "NoUser") {
-        LogerMssg("User with this nickname doesn`t exist", true, false);
-    } else if (f[0] == "Logged") {
-        return;
-    } else if (f[0] == "Sent") {
-        log::info("Server:" + f[1]);
-    } else {
-        LogerMssg("Unknown error:" + reply, true, true);
-    }
+    const auto r = replies::readVote(reply);
+    if (r.notice) onAccountLine(*this, *r.notice);
+    if (r.note) log::info("Server:" + *r.note);
 }
 
 void DatabaseManager::LogerMssg(const std::string& msgtext, bool err, bool bold) {

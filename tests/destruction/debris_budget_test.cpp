@@ -84,5 +84,17 @@ TEST_F(Budget, AFragmentThatGoesOnItsOwnLeavesTheRegistry) {
     EXPECT_EQ(g->listID, 0) << "admitted by appending";
 }
 
+// The console can register any entity; one that is no fragment is simply removed when let go of.
+TEST_F(Budget, AnEntryThatIsNoFragmentIsRemovedPlainly) {
+    ss().maxDebris = 2;
+    Entity* plain = piece({0, 5, 0});
+    auto* fragment = piece({1, 5, 0})->add<DebrieSet>();
+    EXPECT_EQ(ss().DebriApprove(plain), 1);
+    ss().ClearDebris();
+    EXPECT_TRUE(plain->destroying());
+    EXPECT_TRUE(fragment->entity().destroying());
+    EXPECT_EQ(fragment->listID, -3) << "let go of by the budget, not unregistered by itself";
+}
+
 } // namespace
 } // namespace destruct::test

@@ -198,5 +198,30 @@ TEST_F(Blocks, DetailLevelMinusOneNeverBreaks) {
     EXPECT_EQ(scene().countWithTag("Debries"), 0);
 }
 
+// The console writes the record's level unchecked; blocks, fragments and explosions read it held to
+// the range, so a level below it keeps blocks whole as the lowest does.
+TEST_F(Blocks, ALevelOutsideTheRangeActsAsTheNearestEnd) {
+    struct Case {
+        int level;
+        bool breaks;
+        int actsAs;
+    } cases[] = {{-4, false, -1}, {9, true, 5}};
+    for (const Case& c : cases) {
+        ss().type = c.level;
+        Destructer* d = block({0, 5, 0});
+        d->debs = {Debrie{{TemplateRef{twoPieces().name()}}}};
+        frames(1);
+        d->Dead();
+        frames(1);
+        EXPECT_EQ(scene().countWithTag("Debries") > 0, c.breaks) << c.level;
+        for (Entity* p : scene().findWithTag("Debries")) {
+            EXPECT_FLOAT_EQ(p->get<DebrieSet>()->mlt, DebrieSet::levelMassFactor(c.actsAs)) << c.level;
+            scene().destroy(p);
+        }
+        if (!c.breaks) scene().destroy(&d->entity());
+        frames(1);
+    }
+}
+
 } // namespace
 } // namespace destruct::test

@@ -33,7 +33,9 @@ TEST_P(CorpusReplay, EveryCorpusFileRunsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay,
                          testing::Values("maptext", "nickname", "form", "templates", "meshes", "sounds",
-                                         "prefs", "console", "server"));
+                                         "prefs", "console", "server", "register_reply", "login_reply",
+                                         "slot_reply", "upload_reply", "availability_reply", "count_reply",
+                                         "random_map_reply", "vote_reply"));
 
 } // namespace
 } // namespace destruct::fuzz

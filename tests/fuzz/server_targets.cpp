@@ -8,6 +8,7 @@
 #include "workshop/nickname_rules.h"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -28,8 +29,11 @@ Server& testServer() {
             std::filesystem::temp_directory_path() / ("destruct-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         out.store = server::openSqliteStore(dir + "/workshop.db");
+        // The fuzzer fails logins by the thousand: with the normal limits every request after the
+        // first minute would answer "Limited" and the requests behind the login go unexplored.
+        server::LoginLimits unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 60};
         out.accounts = std::make_unique<server::Accounts>(
-            *out.store, server::LoginLimits{}, [](std::string_view n) { return nicknameProblem(n); }, 1);
+            *out.store, unlimited, [](std::string_view n) { return nicknameProblem(n); }, 1);
         out.protocol = std::make_unique<server::Protocol>(*out.store, *out.accounts);
         return out;
     }();

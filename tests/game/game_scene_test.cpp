@@ -1,6 +1,6 @@
 // The main game scene: what it is assembled from, the first map through its widgets, every catalogue map
 // played by the console script, and the window opening on the first map.
-#include "platform/render/png_decoder.h"
+#include "support/png_decoder.h"
 #include "support/run_game.h"
 #include "support/scene_test_context.h"
 #include "support/test_paths.h"

@@ -1,6 +1,6 @@
 // The pause menu screen in the built game: every switch and setting survives a restart of the process,
 // the scene buttons reload and leave, and a screenshot shows the open menu.
-#include "platform/render/png_decoder.h"
+#include "support/png_decoder.h"
 #include "support/run_game.h"
 #include "support/test_paths.h"
 

@@ -1,12 +1,16 @@
 // The workshop server's SQLite store on a disk that fills up: writes fail as errors, and every write it
 // reported done is still there when the store is opened again.
+#include "server/server_fixture.h"
 #include "support/run_game.h"
 
 #include "server/sqlite_store.h"
+#include "server/store.h"
 
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -56,6 +60,59 @@ TEST(ServerFullDisk, AccountsReportedCreatedAreKept) {
     for (const std::string& nick : created)
         EXPECT_TRUE(store->findAccount(nick).has_value()) << nick << " was reported created but is not kept";
     EXPECT_EQ(store->accountCount(), std::int64_t(created.size()));
+}
+
+// The server program itself on a full disk: a write it cannot commit answers "ServerError" with
+// status 500, the server keeps running, and what it answered as done is kept.
+TEST(ServerFullDisk, RequestsThatCannotBeKeptAreServerErrors) {
+    const std::string dir = makeTempDir(), url = "sqlite:" + dir + "/workshop.sqlite3";
+    server::openStore(url); // the schema, before the disk is full
+    ServerProgram program(dir, url, 320 * 1024);
+    ASSERT_GT(program.port(), 0) << "the server did not start; see " << dir << "/server.log";
+    httplib::SSLClient client("127.0.0.1", program.port());
+    client.set_ca_cert_path(program.caFile().c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(20, 0);
+
+    std::vector<std::string> registered;
+    std::map<std::pair<std::string, int>, std::string> sent;
+    int refused = 0;
+    std::string nick;
+    for (int k = 0; k < 400 && refused < 10; ++k) {
+        Fields fields;
+        if (k % 10 == 0) {
+            nick = "Full" + std::to_string(k / 10);
+            fields = {{"Login", nick}, {"Password", "secret1"}, {"Registrate", "true"}};
+        } else {
+            fields = {{"Login", nick},         {"Password", "secret1"},         {"Asker", "setusersmap"},
+                      {"Map", mapText(12, k)}, {"Slot", std::to_string(k % 5)}, {"Reset", "0"}};
+        }
+        const char* script = k % 10 == 0 ? "/databaser/userstart.php" : "/databaser/usercontroller.php";
+        auto res = client.Post(script, formEncode(fields), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << "request " << k << " got no answer: " << httplib::to_string(res.error());
+        if (res->status == 200 && res->body == "Registred") {
+            registered.push_back(nick);
+        } else if (res->status == 200 && res->body == "Sent") {
+            sent[{nick, k % 5}] = fields[3].second;
+        } else {
+            EXPECT_EQ(res->status, 500) << "request " << k << ": " << res->body;
+            EXPECT_EQ(res->body, "ServerError") << "request " << k;
+            ++refused;
+        }
+    }
+    ASSERT_GT(refused, 0) << "the disk never filled: the test proves nothing";
+    EXPECT_TRUE(program.alive());
+    program.kill();
+
+    auto store = server::openStore(url);
+    for (const std::string& name : registered)
+        EXPECT_TRUE(store->findAccount(name)) << name << " was answered registered but is not kept";
+    for (const auto& [key, text] : sent) {
+        auto account = store->findAccount(key.first);
+        ASSERT_TRUE(account) << key.first;
+        auto row = store->slot(account->id, key.second);
+        EXPECT_TRUE(row && row->text == text) << key.first << " slot " << key.second << " lost its map";
+    }
 }
 
 } // namespace

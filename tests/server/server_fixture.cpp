@@ -8,11 +8,15 @@
 #include <httplib.h>
 #include <pqxx/pqxx>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace destruct::test {
@@ -71,6 +75,49 @@ std::string encode(const std::string& s) {
 
 } // namespace
 
+ServerProgram::ServerProgram(const std::string& dir, const std::string& storeUrl, long fileLimit)
+    : dir_(dir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        int log = open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) dup2(log, STDERR_FILENO);
+        close(out[0]);
+        if (fileLimit > 0) {
+            // A write past the limit then fails with an error, as one on a full disk does.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const std::string bin = destructBinary() + "-server";
+        execl(bin.c_str(), bin.c_str(), "--address", "127.0.0.1", "--port", "0", "--self-signed", dir.c_str(),
+              "--store", storeUrl.c_str(), "--no-seed", "--threads", "16", "--hash-threads", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[512];
+    if (f && std::fgets(line, sizeof line, f)) {
+        std::string l(line);
+        if (auto at = l.rfind(':'); at != std::string::npos) port_ = std::atoi(l.c_str() + at + 1);
+    }
+    if (f) std::fclose(f);
+}
+
+bool ServerProgram::alive() {
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+void ServerProgram::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 std::string formEncode(const Fields& fields) {
     std::string body;
     for (const auto& [name, value] : fields)
@@ -90,42 +137,44 @@ std::string mapText(int records, int seed, const std::string& tail) {
 Postgres* Postgres::shared(std::string* why) {
     static std::unique_ptr<Postgres> cluster;
     static std::string failure;
-    if (cluster || !failure.empty()) {
-        if (!cluster && why) *why = failure;
-        return cluster.get();
-    }
-    std::string bin = "/usr/lib/postgresql/15/bin";
-    if (!std::filesystem::exists(bin + "/initdb") || !std::filesystem::exists(bin + "/pg_ctl")) {
-        failure = "PostgreSQL 15 is not installed (" + bin + "/initdb); ./dev deps installs it";
-        if (why) *why = failure;
+    if (!cluster && failure.empty()) cluster = own(&failure);
+    if (!cluster && why) *why = failure;
+    return cluster.get();
+}
+
+std::unique_ptr<Postgres> Postgres::own(std::string* why) {
+    auto fail = [why](const std::string& reason) -> std::unique_ptr<Postgres> {
+        if (why) *why = reason;
         return nullptr;
-    }
-    auto pg = std::make_unique<Postgres>();
+    };
+    std::string bin = "/usr/lib/postgresql/15/bin";
+    if (!std::filesystem::exists(bin + "/initdb") || !std::filesystem::exists(bin + "/pg_ctl"))
+        return fail("PostgreSQL 15 is not installed (" + bin + "/initdb); ./dev deps installs it");
+    auto pg = std::unique_ptr<Postgres>(new Postgres);
     pg->bin_ = bin;
     pg->dir_ = makeTempDir();
     pg->port_ = freePort();
     if (geteuid() == 0) {
         passwd* nobody = getpwnam("nobody");
-        if (!nobody || chown(pg->dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
-            failure = "running as root, and cannot hand " + pg->dir_ + " to the user nobody";
-            if (why) *why = failure;
-            return nullptr;
-        }
+        if (!nobody || chown(pg->dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return fail("running as root, and cannot hand " + pg->dir_ + " to the user nobody");
     }
     std::string data = pg->dir_ + "/data";
-    std::string opts = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + pg->dir_ + " -p " +
-                       std::to_string(pg->port_) + " -c fsync=off -c max_connections=200";
-    bool ok =
-        run(asClusterUser(bin + "/initdb -D " + data + " -U workshop --auth=trust -E UTF8 --no-sync")) == 0 &&
-        run(asClusterUser(bin + "/pg_ctl -D " + data + " -l " + pg->dir_ + "/log -w -t 60 -o '" + opts +
-                          "' start")) == 0;
-    if (!ok) {
-        failure = "could not start PostgreSQL in " + pg->dir_;
-        if (why) *why = failure;
-        return nullptr;
-    }
-    cluster = std::move(pg);
-    return cluster.get();
+    if (run(asClusterUser(bin + "/initdb -D " + data + " -U workshop --auth=trust -E UTF8 --no-sync")) != 0 ||
+        !pg->start())
+        return fail("could not start PostgreSQL in " + pg->dir_);
+    return pg;
+}
+
+bool Postgres::start() {
+    std::string opts = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + dir_ + " -p " +
+                       std::to_string(port_) + " -c fsync=off -c max_connections=200";
+    return run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/log -w -t 60 -o '" + opts +
+                             "' start")) == 0;
+}
+
+bool Postgres::stop() {
+    return run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m fast -w stop")) == 0;
 }
 
 std::string Postgres::freshDatabase() {
@@ -141,12 +190,14 @@ Postgres::~Postgres() {
     run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop"));
 }
 
-TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded) {
+TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads) {
     dir_ = makeTempDir();
     server::ServerConfig config;
     certificate(config.certFile, config.keyFile);
     cert_ = config.certFile;
-    if (backend == "postgresql") {
+    if (backend.rfind("postgresql://", 0) == 0) {
+        storeUrl_ = backend;
+    } else if (backend == "postgresql") {
         Postgres* pg = Postgres::shared(&error_);
         if (!pg) return;
         storeUrl_ = pg->freshDatabase();
@@ -155,7 +206,7 @@ TestServer::TestServer(const std::string& backend, server::LoginLimits limits, b
     }
     config.storeUrl = storeUrl_;
     config.limits = limits;
-    config.threads = 8;
+    if (threads > 0) config.threads = threads;
     if (seeded) config.seedFile = sourcePath("/assets/workshop/seed.json");
     server_ = server::WorkshopServer::start(config, &error_);
 }

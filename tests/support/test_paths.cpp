@@ -10,3 +10,6 @@ std::string destructBinary() {
 std::string assetCheckBinary() {
     return DESTRUCT_ASSET_CHECK;
 }
+std::string boundaryCheckBinary() {
+    return DESTRUCT_BOUNDARY_CHECK;
+}

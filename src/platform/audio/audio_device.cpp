@@ -1,5 +1,5 @@
 // The SDL audio output: opens the device and mixes the handed-over voices in SDL's callback.
-#include "platform/audio/audio_device.h"
+#include "platform/audio/internal/audio_device.h"
 
 #include <SDL.h>
 

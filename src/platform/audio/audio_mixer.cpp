@@ -1,9 +1,9 @@
 // The scene's audio system: source time, listener gains and the hand-over to the device.
 #include "platform/audio/audio_mixer.h"
 
-#include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/internal/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/scene/entity.h"
 
@@ -62,8 +62,20 @@ int AudioMixer::playingCount() const {
         std::count_if(sources_.begin(), sources_.end(), [](AudioSource* s) { return s->isPlaying(); }));
 }
 
+void AudioMixer::setGroupVolume(const std::string& group, std::function<float()> volume) {
+    if (volume)
+        groupVolumes_[group] = std::move(volume);
+    else
+        groupVolumes_.erase(group);
+}
+
+float AudioMixer::groupVolume(const std::string& group) const {
+    auto it = groupVolumes_.find(group);
+    return it == groupVolumes_.end() ? 1.0f : clamp01(it->second());
+}
+
 StereoGains AudioMixer::gainsFor(const AudioSource& source) const {
-    float gain = clamp01(source.volume) * clamp01(AudioListener::volume);
+    float gain = clamp01(source.volume) * groupVolume(source.group) * clamp01(AudioListener::volume);
     float blend = clamp01(source.spatialBlend);
     Vec3 ear;
     Quat facing;

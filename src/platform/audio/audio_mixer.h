@@ -4,7 +4,10 @@
 #include "platform/scene/scene.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace destruct {
@@ -43,8 +46,15 @@ class AudioMixer : public SceneSystem {
     AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
     int playingCount() const;
 
-    /// How loud `source` is heard now on each side: its volume, the master volume and, blended by its
-    /// spatial blend, distance attenuation (min/max distance, inverse law) and pan from the listener.
+    /// Makes `volume` (read at every mix, held to 0 .. 1) scale every source of the mix group `group`,
+    /// as a settings slider does; an empty function lets the group play at full volume again.
+    void setGroupVolume(const std::string& group, std::function<float()> volume);
+    /// The volume of the mix group `group` now: 1 for a group nobody set.
+    float groupVolume(const std::string& group) const;
+
+    /// How loud `source` is heard now on each side: its volume, its group's volume, the master volume
+    /// and, blended by its spatial blend, distance attenuation (min/max distance, inverse law) and pan
+    /// from the listener.
     StereoGains gainsFor(const AudioSource& source) const;
 
     void beginFrame(Scene& scene) override;
@@ -54,6 +64,7 @@ class AudioMixer : public SceneSystem {
   private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
+    std::map<std::string, std::function<float()>, std::less<>> groupVolumes_;
     std::unique_ptr<AudioDevice> device_;
 };
 

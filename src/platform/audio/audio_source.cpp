@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/reflection.h"
 
 #include <cmath>
 
@@ -18,6 +19,7 @@ constexpr double kEndTolerance = 1e-6;
 
 void AudioSource::visitFields(FieldVisitor& v) {
     v.field("clip", clip);
+    v.field("group", group);
     v.field("volume", volume);
     v.field("pitch", pitch);
     v.field("loop", loop);
@@ -83,5 +85,18 @@ void AudioSource::advance(double realSeconds) {
 }
 
 DESTRUCT_REGISTER_COMPONENT(AudioSource);
+
+namespace {
+// `get @N:AudioSource.heard`: the gains the listener hears the source at now, [left, right].
+const bool kConsole = [] {
+    Reflection::type(AudioSource::kTypeName).properties["heard"] = [](Component* c) {
+        auto* source = static_cast<AudioSource*>(c);
+        AudioMixer* m = source->scene() ? source->scene()->findSystem<AudioMixer>() : nullptr;
+        StereoGains g = m ? m->gainsFor(*source) : StereoGains{};
+        return nlohmann::json::array({g.left, g.right});
+    };
+    return true;
+}();
+} // namespace
 
 } // namespace destruct

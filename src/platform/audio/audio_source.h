@@ -15,7 +15,12 @@ namespace destruct {
 class AudioSource : public Component {
     DESTRUCT_COMPONENT(AudioSource)
   public:
-    std::string clip;         ///< clip name in AudioClipLibrary::global(), e.g. "explosions/small"
+    static constexpr const char* kEffectsGroup = "effects"; ///< the mix group a source plays in unless told
+    static constexpr const char* kMusicGroup = "music";
+
+    std::string clip; ///< clip name in AudioClipLibrary::global(), e.g. "explosions/small"
+    std::string group =
+        kEffectsGroup;        ///< mix group: its volume (AudioMixer::setGroupVolume) scales the source
     float volume = 1;         ///< 0 .. 1
     float pitch = 1;          ///< speed factor, >= 0 (0 holds the sound where it is)
     bool loop = false;        ///< start over at the end instead of stopping

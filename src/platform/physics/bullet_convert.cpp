@@ -1,5 +1,5 @@
 // Conversions between the game's maths types and Bullet's.
-#include "platform/physics/bullet_convert.h"
+#include "platform/physics/internal/bullet_convert.h"
 
 #include <LinearMath/btTransform.h>
 

@@ -1,8 +1,8 @@
 // Collider: registration with the physics world, and the body it moves with.
 #include "platform/physics/collider.h"
 
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 namespace destruct {

@@ -1,5 +1,5 @@
 // Pair rules for the broadphase: layers, bodies, statics and triggers.
-#include "platform/physics/collision_filter.h"
+#include "platform/physics/internal/collision_filter.h"
 
 namespace destruct::physics {
 

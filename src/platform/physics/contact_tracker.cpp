@@ -1,8 +1,8 @@
 // ContactTracker: compares the collider pairs touching after this step with those after the last one.
-#include "platform/physics/contact_tracker.h"
+#include "platform/physics/internal/contact_tracker.h"
 
-#include "platform/physics/bullet_convert.h"
-#include "platform/physics/world_state.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,7 +1,7 @@
 // Step events to components: joint breaks, then trigger phases, then contact begins.
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/contact_tracker.h"
+#include "platform/physics/internal/contact_tracker.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/entity.h"
 

@@ -1,5 +1,5 @@
 // IslandWorld: one pass over the island-sorted joints, then Bullet's batched solve of awake islands.
-#include "platform/physics/island_world.h"
+#include "platform/physics/internal/island_world.h"
 
 namespace destruct::physics {
 namespace {

@@ -1,8 +1,8 @@
 // Joint: designer fields and registration with the physics world.
 #include "platform/physics/joint.h"
 
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 
 namespace destruct {
 

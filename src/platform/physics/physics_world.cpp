@@ -1,8 +1,8 @@
 // PhysicsWorld: the public face of the simulation; forwards to WorldState.
 #include "platform/physics/physics_world.h"
 
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 
 #include <btBulletDynamicsCommon.h>
 

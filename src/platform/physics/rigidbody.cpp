@@ -1,8 +1,8 @@
 // Rigidbody: fields, velocities and the four force modes, straight on the Bullet body.
 #include "platform/physics/rigidbody.h"
 
-#include "platform/physics/bullet_convert.h"
-#include "platform/physics/world_state.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/entity.h"
 

@@ -1,9 +1,9 @@
 // Engine shapes for collider descriptions: primitives, shrunk convex hulls, triangle meshes, terrain.
-#include "platform/physics/shape_factory.h"
+#include "platform/physics/internal/shape_factory.h"
 
 #include "platform/core/log.h"
 #include "platform/core/mesh_data.h"
-#include "platform/physics/bullet_convert.h"
+#include "platform/physics/internal/bullet_convert.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>

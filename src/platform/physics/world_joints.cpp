@@ -1,7 +1,7 @@
 // WorldState joints: Bullet constraints for joint components, and breaking them under load.
-#include "platform/physics/bullet_convert.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 

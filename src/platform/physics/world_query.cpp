@@ -1,9 +1,9 @@
 // WorldState queries: raycasts with layer masks, trigger choice and compound children told apart.
-#include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -1,10 +1,10 @@
 // WorldState: the Bullet world's set-up, and bodies, colliders and joints coming and going.
-#include "platform/physics/world_state.h"
+#include "platform/physics/internal/world_state.h"
 
-#include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/ground_contacts.h"
-#include "platform/physics/island_world.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/island_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"

@@ -1,7 +1,7 @@
 // WorldState step: drag, Bullet sub-steps, poses back into transforms, then the step's events.
-#include "platform/physics/bullet_convert.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -1,8 +1,8 @@
 // WorldState sync, collider side: each collider becomes a compound child, a static object or a trigger.
-#include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/internal/bullet_convert.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/world_state.h"
 #include "platform/scene/entity.h"
 
 #include <btBulletDynamicsCommon.h>

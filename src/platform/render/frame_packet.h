@@ -4,6 +4,7 @@
 #include "platform/core/mesh_data.h"
 #include "platform/render/material.h"
 
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -43,6 +44,16 @@ struct PointLightData {
     float range = 10;
 };
 
+constexpr int kMaxShadowCascades = 4;
+
+/// The sun's shadow maps this frame: one light matrix per cascade and the view depth each covers.
+struct ShadowCascades {
+    int count = 0; ///< 0 when there are no shadows this frame
+    std::array<glm::mat4, kMaxShadowCascades> lightViewProjection{};
+    std::array<float, kMaxShadowCascades> splitFar{};   ///< view depth in metres where each cascade ends
+    std::array<float, kMaxShadowCascades> texelWorld{}; ///< metres one shadow texel covers
+};
+
 struct FramePacket {
     // View.
     glm::vec3 cameraPosition{0};
@@ -74,6 +85,14 @@ struct FramePacket {
 
     // Screen effects (0 = off).
     float ambientOcclusion = 0, vignette = 0, blur = 0;
+
+    // How to draw it, from the quality level: shadow kind 0 none, 1 hard, 2 hard and soft.
+    int shadowKind = 0;
+    int shadowMapSize = 0; ///< texels a side of each cascade's map
+    ShadowCascades shadows;
+    int antiAliasing = 0;    ///< samples per pixel, 0 off
+    int textureHalvings = 0; ///< of every texture's full size
+    int textureUploadMs = 2; ///< texture upload time a frame may spend
 
     size_t instanceCount() const;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace destruct {
 
@@ -30,22 +31,38 @@ ojson levelJson(int i) {
                  {"targetFrameRate", QualitySettings::targetFrameRate()}};
 }
 
-/// Setters of the active level's values by name; each takes the number as written.
-const std::map<std::string, std::function<void(QualityLevel&, double)>>& setters() {
-    static const std::map<std::string, std::function<void(QualityLevel&, double)>> s = {
-        {"antiAliasing", [](QualityLevel& q, double v) { q.antiAliasing = int(v); }},
-        {"masterTextureLimit", [](QualityLevel& q, double v) { q.masterTextureLimit = int(v); }},
-        {"shadows", [](QualityLevel& q, double v) { q.shadows = ShadowQuality(std::clamp(int(v), 0, 2)); }},
+/// A value of the active level the console may set: the range it accepts and how it is stored.
+struct LevelField {
+    double lowest, highest;
+    std::function<void(QualityLevel&, double)> apply;
+};
+
+/// The active level's values by name, each with the range a player could choose in the menus (and a
+/// little beyond), so no typed number can overflow the value or make a frame run away.
+const std::map<std::string, LevelField>& setters() {
+    static const std::map<std::string, LevelField> s = {
+        {"antiAliasing", {0, 16, [](QualityLevel& q, double v) { q.antiAliasing = int(v); }}},
+        {"masterTextureLimit", {0, 3, [](QualityLevel& q, double v) { q.masterTextureLimit = int(v); }}},
+        {"shadows", {0, 2, [](QualityLevel& q, double v) { q.shadows = ShadowQuality(int(v)); }}},
         {"shadowResolution",
-         [](QualityLevel& q, double v) { q.shadowResolution = ShadowResolution(std::clamp(int(v), 0, 3)); }},
+         {0, 3, [](QualityLevel& q, double v) { q.shadowResolution = ShadowResolution(int(v)); }}},
         {"shadowProjection",
-         [](QualityLevel& q, double v) { q.shadowProjection = ShadowProjection(std::clamp(int(v), 0, 1)); }},
-        {"shadowCascades", [](QualityLevel& q, double v) { q.shadowCascades = int(v); }},
-        {"shadowDistance", [](QualityLevel& q, double v) { q.shadowDistance = float(v); }},
-        {"asyncUploadTimeSlice", [](QualityLevel& q, double v) { q.asyncUploadTimeSlice = int(v); }},
-        {"vSyncCount", [](QualityLevel& q, double v) { q.vSyncCount = int(v); }},
+         {0, 1, [](QualityLevel& q, double v) { q.shadowProjection = ShadowProjection(int(v)); }}},
+        {"shadowCascades", {0, 4, [](QualityLevel& q, double v) { q.shadowCascades = int(v); }}},
+        {"shadowDistance", {0, 10000, [](QualityLevel& q, double v) { q.shadowDistance = float(v); }}},
+        {"asyncUploadTimeSlice",
+         {1, 100, [](QualityLevel& q, double v) { q.asyncUploadTimeSlice = int(v); }}},
+        {"vSyncCount", {0, 4, [](QualityLevel& q, double v) { q.vSyncCount = int(v); }}},
     };
     return s;
+}
+
+constexpr double kLowestFrameRate = -1, kHighestFrameRate = 1000;
+
+std::string rangeText(double lowest, double highest) {
+    std::ostringstream out;
+    out << lowest << " to " << highest;
+    return out.str();
 }
 
 bool parseNumber(const std::string& s, double& out) {
@@ -65,10 +82,17 @@ void cmdQuality(Console& con, const std::vector<std::string>& a, const std::stri
                                {"value", levelJson(QualitySettings::qualityLevel())}});
     if (a.size() == 1 && parseNumber(a[0], v) && v >= 0 && v < QualitySettings::kLevelCount && v == int(v))
         return QualitySettings::setQualityLevel(int(v));
-    if (a.size() == 2 && a[0] == "fps" && parseNumber(a[1], v))
+    if (a.size() == 2 && a[0] == "fps" && parseNumber(a[1], v)) {
+        if (!(v >= kLowestFrameRate && v <= kHighestFrameRate))
+            return con.error("quality fps takes " + rangeText(kLowestFrameRate, kHighestFrameRate));
         return QualitySettings::setTargetFrameRate(int(v));
-    if (a.size() == 2 && setters().count(a[0]) && parseNumber(a[1], v))
-        return setters().at(a[0])(QualitySettings::current(), v);
+    }
+    if (a.size() == 2 && setters().count(a[0]) && parseNumber(a[1], v)) {
+        const LevelField& field = setters().at(a[0]);
+        if (!(v >= field.lowest && v <= field.highest))
+            return con.error("quality " + a[0] + " takes " + rangeText(field.lowest, field.highest));
+        return field.apply(QualitySettings::current(), v);
+    }
     con.error("usage: quality [LEVEL 0-6 | fps N | FIELD VALUE]");
 }
 

@@ -1,9 +1,11 @@
-// Renderer: draws a scene with OpenGL 3.3 (shadows, sky, fog, glass, screen effects) into the window.
+// Renderer: turns a scene into a frame packet each frame and hands it to a back end to draw.
 #pragma once
+
+#include "platform/render/frame_packet.h"
+#include "platform/render/render_backend.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace destruct {
@@ -12,29 +14,26 @@ class Scene;
 
 class Renderer {
   public:
-    /// Made in the current GL context (the window's), shaders read from `shaderDir`; null with `error`
-    /// when the shaders do not build. Must be destroyed while that context is current.
-    static std::unique_ptr<Renderer> create(const std::string& shaderDir, std::string& error);
-    ~Renderer();
+    explicit Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
-    /// Draws the scene's main camera view into the window's framebuffer of width x height pixels, with
-    /// the quality level's shadows, anti-aliasing and texture resolution.
+    /// Draws the scene's main camera view at width x height pixels with the quality level's shadows,
+    /// anti-aliasing and texture resolution, and leaves the figures in the scene's RenderWorld.
     void render(Scene& scene, int width, int height);
-    /// The window framebuffer's pixels as RGB rows from the top down (for screenshots).
-    std::vector<uint8_t> readPixels(int width, int height) const;
-
-    struct Stats {
-        int drawCalls = 0; ///< instanced draws this frame, shadow passes included
-        int instances = 0; ///< objects drawn in the main view
-        int batches = 0;   ///< (mesh, look) groups in the main view
-        int shadowCascades = 0;
-    };
-    const Stats& lastStats() const;
+    /// The back end's framebuffer as RGB rows from the top down (for screenshots).
+    std::vector<uint8_t> readPixels(int width, int height) const {
+        return backend_->readPixels(width, height);
+    }
+    const RenderStats& lastStats() const { return backend_->stats(); }
+    /// The packet drawn last.
+    const FramePacket& lastPacket() const { return packet_; }
 
   private:
-    struct Impl;
-    explicit Renderer(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<RenderBackend> backend_;
+    FramePacket packet_;
 };
+
+/// Fills the packet's drawing settings from the active quality level: shadow kind and cascades,
+/// anti-aliasing and texture resolution.
+void applyQuality(FramePacket& packet);
 
 } // namespace destruct

@@ -4,18 +4,7 @@
 #include "platform/render/frame_packet.h"
 #include "platform/render/quality_settings.h"
 
-#include <array>
-
 namespace destruct {
-
-constexpr int kMaxShadowCascades = 4;
-
-struct ShadowCascades {
-    int count = 0; ///< 0 when there are no shadows this frame
-    std::array<glm::mat4, kMaxShadowCascades> lightViewProjection{};
-    std::array<float, kMaxShadowCascades> splitFar{};   ///< view depth in metres where each cascade ends
-    std::array<float, kMaxShadowCascades> texelWorld{}; ///< metres one shadow texel covers
-};
 
 /// Depth splits as fractions of the shadow distance: one map, 2 or 4 cascades.
 std::array<float, kMaxShadowCascades> cascadeSplitFractions(int cascades);

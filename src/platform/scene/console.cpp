@@ -5,10 +5,9 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/director.h"
 #include "platform/scene/field_value.h"
-#include "platform/scene/frame_profiler.h"
+#include "platform/scene/internal/frame_profiler.h"
 #include "platform/scene/reflection.h"
 #include "platform/scene/template.h"
-#include "platform/store/pref_store.h"
 
 #include <charconv>
 #include <chrono>
@@ -526,67 +525,6 @@ void cmdAdd(Console& con, const std::vector<std::string>& a, const std::string&)
     e->addComponent(std::move(c));
 }
 
-void cmdPref(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() < 2) return con.error("usage: pref get|set|has|del KEY [int|float|string] [VALUE]");
-    PrefStore& p = PrefStore::current();
-    const std::string& op = a[0];
-    const std::string& key = a[1];
-    auto kindOf = [&](size_t i) { return i < a.size() ? a[i] : std::string(); };
-    try {
-        if (op == "get") {
-            std::string kind = kindOf(2);
-            json v;
-            if (kind.empty()) {
-                switch (p.kind(key)) {
-                case PrefStore::Kind::Int:
-                    v = p.getInt(key);
-                    break;
-                case PrefStore::Kind::Float:
-                    v = p.getFloat(key);
-                    break;
-                case PrefStore::Kind::String:
-                    v = p.getString(key);
-                    break;
-                case PrefStore::Kind::None:
-                    break;
-                }
-            } else if (kind == "int")
-                v = p.getInt(key, a.size() > 3 ? detail::parseArg<int>(a[3]) : 0);
-            else if (kind == "float")
-                v = p.getFloat(key, a.size() > 3 ? number(a[3]) : 0.0f);
-            else if (kind == "string")
-                v = p.getString(key, a.size() > 3 ? a[3] : "");
-            else
-                return con.error("pref: unknown kind " + kind);
-            con.print(ojson{{"pref", key}, {"value", v}});
-        } else if (op == "set") {
-            if (a.size() < 3) return con.error("usage: pref set KEY int|float|string [VALUE]");
-            std::string kind = a[2];
-            std::string value = a.size() > 3 ? a[3] : "";
-            bool kept = false;
-            if (kind == "int")
-                kept = p.setInt(key, detail::parseArg<int>(value));
-            else if (kind == "float")
-                kept =
-                    p.setFloat(key, detail::parseArg<float>(value)); // raw: a stored NaN is a value to test
-            else if (kind == "string")
-                kept = p.setString(key, value);
-            else
-                return con.error("pref: unknown kind " + kind);
-            if (!kept || !p.keepsWrites()) con.error("pref " + key + ": the value could not be saved");
-        } else if (op == "has") {
-            con.print(ojson{{"pref", key}, {"value", p.has(key)}});
-        } else if (op == "del") {
-            if (!p.remove(key) || !p.keepsWrites())
-                con.error("pref " + key + ": the change could not be saved");
-        } else {
-            con.error("pref: unknown operation " + op);
-        }
-    } catch (const std::exception& e) {
-        con.error(std::string("pref ") + key + ": " + e.what());
-    }
-}
-
 void cmdStat(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() > 1 || (a.size() == 1 && a[0] != "reset")) return con.error("usage: stat [reset]");
     if (a.size() == 1) {
@@ -638,7 +576,6 @@ const bool kBuiltins = [] {
         if (a.size() != 2) return c.error("usage: tag @N TAG");
         if (Entity* e = c.entityArg(a[0])) e->setTag(a[1]);
     });
-    Console::addCommand("pref", cmdPref);
     Console::addCommand("stat", cmdStat);
     Console::addCommand("echo", [](Console& c, const std::vector<std::string>& a, const std::string&) {
         std::string text;

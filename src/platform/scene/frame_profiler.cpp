@@ -1,5 +1,5 @@
 // FrameProfiler: frame-time histogram, phase split and counters since the last reset.
-#include "platform/scene/frame_profiler.h"
+#include "platform/scene/internal/frame_profiler.h"
 
 #include <algorithm>
 #include <cmath>

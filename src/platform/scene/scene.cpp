@@ -4,7 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"
-#include "platform/scene/frame_profiler.h"
+#include "platform/scene/internal/frame_profiler.h"
 #include "platform/scene/template.h"
 
 #include <algorithm>

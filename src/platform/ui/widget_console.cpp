@@ -6,10 +6,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/internal/widget_state.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/widget_state.h"
 
 namespace destruct {
 

@@ -1,5 +1,5 @@
 // Widget state to JSON, one shape per widget type.
-#include "platform/ui/widget_state.h"
+#include "platform/ui/internal/widget_state.h"
 
 #include "platform/scene/entity.h"
 #include "platform/ui/button.h"

@@ -1,4 +1,4 @@
-// What the listener hears: master volume, distance and pan; the console's master volume; the device.
+// What the listener hears: master and group volumes, distance and pan; the console's volume; the device.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
@@ -73,6 +73,22 @@ TEST_F(AudioMixerTest, SourceVolumeScalesAndTheFirstEnabledListenerHears) {
     first->setActive(false);
     EXPECT_EQ(mixer().listener(), second->get<AudioListener>());
     EXPECT_NEAR(mixer().gainsFor(*s).left, 0.5f, 1e-5);
+}
+
+TEST_F(AudioMixerTest, AGroupsVolumeScalesOnlyItsOwnSourcesAndIsReadLive) {
+    auto* effect = entity("effect")->add<AudioSource>();
+    auto* music = entity("music")->add<AudioSource>();
+    music->group = AudioSource::kMusicGroup;
+    float slider = 0.5f;
+    mixer().setGroupVolume(AudioSource::kEffectsGroup, [&] { return slider; });
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {0.2f, 0.2f}, {-1, 0}, {4, 1}};
+    for (auto [set, heard] : cases) {
+        slider = set;
+        EXPECT_NEAR(mixer().gainsFor(*effect).left, heard, 1e-6) << set;
+        EXPECT_NEAR(mixer().gainsFor(*music).left, 1, 1e-6) << "a group nobody set plays at full volume";
+    }
+    mixer().setGroupVolume(AudioSource::kEffectsGroup, nullptr);
+    EXPECT_NEAR(mixer().gainsFor(*effect).left, 1, 1e-6) << "unset again";
 }
 
 TEST(AudioConsole, MasterVolumeIsTheAudioOwnersVolume) {

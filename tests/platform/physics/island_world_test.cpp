@@ -1,5 +1,5 @@
 // IslandWorld: solving each island's joints from one sorted pass gives Bullet's own result, bit for bit.
-#include "platform/physics/island_world.h"
+#include "platform/physics/internal/island_world.h"
 
 #include <gtest/gtest.h>
 

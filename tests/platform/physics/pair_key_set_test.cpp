@@ -1,5 +1,5 @@
 // PairKeySet: membership survives growth far past the size it was reset for.
-#include "platform/physics/pair_key_set.h"
+#include "platform/physics/internal/pair_key_set.h"
 
 #include <gtest/gtest.h>
 

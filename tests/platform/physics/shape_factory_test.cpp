@@ -1,6 +1,6 @@
 // Shape building: convex hulls are capped at a hundred vertices and keep the mesh's outline.
 #include "platform/core/mesh_data.h"
-#include "platform/physics/shape_factory.h"
+#include "platform/physics/internal/shape_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace destruct::test {
 namespace {
 
@@ -24,7 +26,16 @@ TEST(QualityConsole, SwitchesReadsAndEditsTheActiveLevel) {
 }
 
 TEST(QualityConsole, BadArgumentsAreErrorsAndChangeNothing) {
-    const char* bad[] = {"quality 7", "quality -1", "quality 2.5", "quality bloom 1", "sky NoSuchSky", "sky"};
+    const char* bad[] = {"quality 7",
+                         "quality -1",
+                         "quality 2.5",
+                         "quality bloom 1",
+                         "quality fps -1.1e41",
+                         "quality fps nan",
+                         "quality shadowCascades 1e12",
+                         "quality shadowDistance inf",
+                         "sky NoSuchSky",
+                         "sky"};
     std::string script;
     for (const char* line : bad)
         script += std::string(line) + "\n";
@@ -34,7 +45,7 @@ TEST(QualityConsole, BadArgumentsAreErrorsAndChangeNothing) {
     int errors = 0;
     for (auto& l : run.lines)
         errors += l.contains("error") ? 1 : 0;
-    EXPECT_EQ(errors, 6) << run.stdoutText;
+    EXPECT_EQ(errors, int(std::size(bad))) << run.stdoutText;
     ASSERT_NE(run.first("quality"), nullptr);
     EXPECT_EQ((*run.first("quality"))["quality"], 3);
 }

@@ -1,5 +1,5 @@
 // The windowed game under a virtual X display: the demo yard's screenshot shows sky, ground and blocks.
-#include "png_decoder.h"
+#include "support/png_decoder.h"
 #include "support/run_game.h"
 #include "support/test_paths.h"
 

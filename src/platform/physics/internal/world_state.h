@@ -1,0 +1,256 @@
+// WorldState: the physics world's records of bodies, colliders and joints, around the Bullet objects.
+#pragma once
+
+#include "platform/physics/internal/collision_filter.h"
+#include "platform/physics/internal/contact_tracker.h"
+#include "platform/physics/internal/shape_factory.h"
+#include "platform/physics/joint.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCompoundShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+class btTypedConstraint;
+struct btJointFeedback;
+
+namespace destruct {
+class Collider;
+class Entity;
+class Rigidbody;
+class Scene;
+struct RaycastHit;
+} // namespace destruct
+
+namespace destruct::physics {
+
+constexpr uint64_t kNeverSynced = std::numeric_limits<uint64_t>::max();
+
+struct JointRecord;
+
+/// A collider as Bullet holds it: a child of its body's compound, or an object of its own.
+struct ColliderRecord {
+    ColliderRecord(int id, Collider* c);
+    ~ColliderRecord();
+
+    int id;
+    Collider* collider; ///< null once the component left
+    ShapeDesc shape;    ///< as built
+    Vec3 scale{1, 1, 1};
+    bool trigger = false;
+    bool builtForBody = false;
+    BuiltShape built;
+    std::unique_ptr<btCollisionObject> object; ///< own object when static or a trigger
+    bool inWorld = false;
+    BodyRecord* compoundOf = nullptr; ///< part of that body's shape
+    BodyRecord* ridesOn = nullptr;    ///< a trigger that follows that body
+    Vec3 relPosition{};               ///< pose in the body's frame, for compound children
+    Quat relRotation{};
+    uint64_t stamp = kNeverSynced;
+    bool dirty = true;
+    bool parked = false; ///< out of the world for good: its component is being removed
+    bool dead = false;
+    ObjectRef ref;
+};
+
+/// The values of a Rigidbody as last given to Bullet.
+struct BodyFields {
+    float mass = 0;
+    bool useGravity = true;
+    bool isKinematic = false;
+    int interpolation = 0;
+    int collisionDetection = 0;
+    int solverIterations = 0;
+    bool operator==(const BodyFields&) const = default;
+};
+
+struct BodyRecord {
+    BodyRecord(int id, Rigidbody* b);
+    ~BodyRecord();
+
+    int id;
+    Rigidbody* body; ///< null once the component left
+    Entity* entity;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionShape> empty;   ///< its shape while it has no collider
+    std::unique_ptr<btCompoundShape> compound; ///< its shape with several colliders or offsets
+    std::vector<ColliderRecord*> members;      ///< by id
+    std::vector<ColliderRecord*> children;     ///< compound child index -> member
+    std::vector<ColliderRecord*> triggers;     ///< triggers riding on it
+    std::vector<JointRecord*> joints;          ///< constraints on it, either side
+    BodyFields applied;
+    uint64_t stamp = kNeverSynced;
+    bool shapeDirty = true;
+    bool inWorld = false;
+    bool parked = false;
+    bool dead = false;
+    bool posed = false;
+    bool wasActive = true;
+    int nesting = 0;       ///< bodies above it in the hierarchy
+    uint64_t loadedIn = 0; ///< the last sub-step in which one of its joints carried a load
+    Vec3 preVelocity{};
+    Vec3 prevPosition{}, curPosition{};
+    Quat prevRotation{}, curRotation{};
+    ObjectRef ref;
+};
+
+struct JointRecord {
+    JointRecord(int id, Joint* j);
+    ~JointRecord();
+
+    int id;
+    Joint* joint; ///< null once the component left
+    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<btJointFeedback> feedback;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr; ///< null: the world
+    Rigidbody* connected = nullptr;
+    JointDesc built;
+    Vec3 anchorInA{}; ///< metres in A's frame
+    bool dead = false;
+};
+
+struct WorldState {
+    explicit WorldState(Scene& scene);
+    ~WorldState();
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+
+    /// The world of the component's scene; null without a scene (or, unless `create`, without a world).
+    static WorldState* of(const Component& c, bool create);
+
+    // Components come and go (world_state.cpp).
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    /// Gives Bullet the body's current fields before a push, so mass and kinematic state are right.
+    void refreshFields(BodyRecord& b);
+
+    // Components into Bullet (world_sync.cpp, world_bodies.cpp).
+    void sync();
+    void syncCollider(ColliderRecord& r);
+    void becomeMember(ColliderRecord& r, BodyRecord& owner, bool rebuilt);
+    void becomeObject(ColliderRecord& r, BodyRecord* ridesOn, bool refilter);
+    void placeObject(ColliderRecord& r, bool refilter);
+    void removeObject(ColliderRecord& r);
+    void detachMember(ColliderRecord& r);
+    void parkCollider(ColliderRecord& r);
+    BodyRecord* ownerOf(const Collider& c) const;
+    void syncBody(BodyRecord& b);
+    void applyFields(BodyRecord& b);
+    void rebuildBodyShape(BodyRecord& b);
+    void applyMass(BodyRecord& b);
+    void pushBodyPose(BodyRecord& b);
+    void addToWorld(BodyRecord& b);
+    void removeFromWorld(BodyRecord& b);
+    void parkBody(BodyRecord& b);
+    void refreshTriggerPoses(BodyRecord& b);
+    void reAdd(BodyRecord& b);
+    void applySleepThresholds(BodyRecord& b);
+
+    // One step (world_step.cpp).
+    void step(float dt);
+    /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
+    /// both are spread over the sub-steps of a game step.
+    void beginSubSteps();
+    /// Before sub-step i of n: the forces again (Bullet clears them each sub-step), kinematic bodies at
+    /// fraction (i + 1) / n of their move.
+    void prepareSubStep(int i, int n);
+    void writeBack();
+
+    // Joints (world_joints.cpp).
+    void syncJoints();
+    void syncJoint(JointRecord& j);
+    void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
+    /// How far body `a` must move to stop overlapping `b` (or, with no `b`, the static world) now.
+    Vec3 overlapOut(btRigidBody& a, btRigidBody* b);
+    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
+    static int jointPasses(const JointRecord& j);
+    void dropConstraint(JointRecord& j);
+    /// Fills `supports`: for each body with a loaded joint this sub-step, the contact normal towards it
+    /// from each thing it touches (another body, or the static world as id 0).
+    void gatherSupports();
+    /// Lists the breakable joints the solver loaded in this sub-step and marks their bodies.
+    void collectLoadedJoints();
+    void checkJointBreaks(std::vector<JointBreak>& out);
+
+    // Queries (world_query.cpp).
+    std::vector<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                    bool hitTriggers, bool all);
+
+    /// The record of a usable body: enabled, not being removed, in the world.
+    static BodyRecord* usable(const Rigidbody* rb);
+    /// The collider behind a side of a contact: own object, or the compound child `childIndex`.
+    ColliderRecord* colliderOf(const btCollisionObject* object, int childIndex) const;
+    /// Packs the object's pair-rule data and its single collider's id onto it (user indices 1 to 3), so
+    /// the broadphase and the contact scan need not reach into our records; called on entering the world.
+    static void stampFilter(btCollisionObject& o, const ObjectRef& ref);
+    /// Wakes the dynamic bodies whose bounds overlap the object's.
+    void wakeAround(const btCollisionObject& object);
+    void setWorldGravity(Vec3 g);
+    void compact();
+
+    Scene& scene;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    ShapeFactory shapes;
+    ContactTracker tracker;
+    StepEvents events;
+    LayerMatrix layers;
+    std::vector<BuiltShape> retired; ///< replaced shapes a compound may still point at until sync ends
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies;        // creation order
+    std::vector<std::unique_ptr<ColliderRecord>> colliders; // creation order
+    std::vector<std::unique_ptr<JointRecord>> joints;       // creation order
+    std::unordered_map<int, BodyRecord*> bodyByEntity;      // entity id -> body, for look-ups only
+    struct KinematicSweep {
+        BodyRecord* body;
+        Vec3 fromPosition;
+        Quat fromRotation;
+        Vec3 toPosition;
+        Quat toRotation;
+    };
+    struct SubStepPush {
+        BodyRecord* body;
+        Vec3 force, torque;
+    };
+    std::vector<KinematicSweep> sweeps;          // this step's kinematic moves, while it is sub-stepped
+    std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
+    std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
+    std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
+    uint64_t steps = 0;                          // game steps taken
+    double eventSeconds = 0;                     // real time spent telling the game of steps' events
+    uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
+    int nextId = 1;
+    bool compactPending = false;
+    bool anyNested = false;
+
+    Vec3 gravity{0, -9.81f, 0};
+    /// Longest Bullet step a game step is split into, s.
+    static constexpr float kLongestSubStep = 0.02f;
+    float contactOffset = 0.02f;
+    int iterations = 6;
+    bool sleeping = true;
+    float sleepLinear = 0.6f;
+    float sleepAngular = 1.0f;
+    float sleepSeconds = 1.0f;
+};
+
+} // namespace destruct::physics

@@ -1,0 +1,96 @@
+// The include boundary checker passes the shipped tree and names file and line of every kind of breach.
+#include "support/run_game.h"
+#include "support/test_paths.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace destruct::test {
+namespace {
+
+struct Check {
+    int status;
+    std::string output;
+};
+
+Check runBoundaryCheck(const std::string& root) {
+    std::string cmd = boundaryCheckBinary() + " '" + root + "' 2>&1";
+    Check c{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return c;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        c.output.append(buf, n);
+    int st = pclose(p);
+    c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return c;
+}
+
+TEST(BoundaryCheck, TheSourceTreeKeepsItsBoundaries) {
+    Check c = runBoundaryCheck(sourcePath(""));
+    EXPECT_EQ(c.status, 0) << c.output;
+}
+
+/// One fixture file: its include sits on line 2, under a heading comment.
+struct FixtureFile {
+    const char* path;
+    const char* include;
+    const char* breach; // the start of the report for it, or nullptr when the include is allowed
+};
+
+const FixtureFile kFixture[] = {
+    {"src/game/window_peek.cpp", "#include <SDL2/SDL.h>", "SDL headers belong to src/platform"},
+    {"src/destruction/shatter.h", "#  include \"btBulletDynamicsCommon.h\"",
+     "Bullet headers belong to src/platform"},
+    {"tools/maker/main.cpp", "#include <sqlite3.h>", "SQLite headers belong to src/platform"},
+    {"tests/game/tls_test.cpp", "#include <openssl/ssl.h>", "OpenSSL headers belong to src/platform"},
+    {"server/screen.cpp", "#include <SDL.h>", "SDL headers belong to src/platform"},
+    {"bench/draw_bench.cpp", "#include <epoxy/gl.h>", "epoxy headers belong to src/platform"},
+    {"src/ui/menu.cpp", "#include <imgui/imgui.h>", "ImGui headers belong to src/platform"},
+    {"src/platform/gl/draw_pass.cpp", "#include \"platform/scene/entity.h\"",
+     "the GL back end draws the frame packet and never reads the scene"},
+    {"src/game/rig.cpp", "#include \"platform/physics/internal/world_state.h\"",
+     "only the physics module and its tests include its internal headers"},
+    {"tests/platform/ui/peek_test.cpp", "#include \"platform/physics/internal/world_state.h\"",
+     "only the physics module and its tests include its internal headers"},
+    {"src/platform/render/window.cpp", "#include <SDL2/SDL.h>", nullptr},
+    {"src/platform/render/frame.cpp", "#include \"platform/scene/entity.h\"", nullptr},
+    {"src/platform/physics/world.cpp", "#include \"platform/physics/internal/world_state.h\"", nullptr},
+    {"tests/platform/physics/world_test.cpp", "#include \"platform/physics/internal/world_state.h\"",
+     nullptr},
+    {"tests/platform/store/raw_test.cpp", "#include <sqlite3.h>", nullptr},
+    {"server/db.cpp", "#include <pqxx/pqxx>", nullptr},
+    {"tests/server/tls_fixture.cpp", "#include <openssl/ssl.h>", nullptr},
+    {"bench/raw_world.h", "#include <btBulletDynamicsCommon.h>", nullptr},
+    {"src/game/scene_setup.cpp", "#include \"platform/physics/rigidbody.h\"", nullptr},
+    {"src/game/notes.cpp", "// #include <SDL.h> would pull the window in", nullptr},
+};
+
+TEST(BoundaryCheck, EveryKindOfBreachIsNamedByFileAndLine) {
+    std::string root = makeTempDir();
+    for (const FixtureFile& f : kFixture) {
+        std::filesystem::path path = std::filesystem::path(root) / f.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "// fixture\n" << f.include << "\n";
+    }
+    Check c = runBoundaryCheck(root);
+    EXPECT_EQ(c.status, 1) << c.output;
+    int breaches = 0;
+    for (const FixtureFile& f : kFixture) {
+        std::string where = std::string(f.path) + ":";
+        if (!f.breach) {
+            EXPECT_EQ(c.output.find(where), std::string::npos) << f.path << " is allowed\n" << c.output;
+            continue;
+        }
+        ++breaches;
+        EXPECT_NE(c.output.find(where + "2: " + f.breach), std::string::npos) << f.path << "\n" << c.output;
+    }
+    EXPECT_NE(c.output.find(std::to_string(breaches) + " include(s) cross"), std::string::npos) << c.output;
+}
+
+} // namespace
+} // namespace destruct::test

@@ -2,7 +2,7 @@
 #include "support/run_game.h"
 #include "support/test_paths.h"
 
-#include "platform/render/png_writer.h"
+#include "platform/core/png_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -177,6 +177,7 @@ TEST(LandingMarkerConsole, TheMarkFollowsTheAimAndHidesUnderScreensAndAfterARest
         {"key r\nrealwait 0.6\n", false, "the restart brings the player back within reach"},
         {"aim 0 10 -150\ncall Builder.BuildStart\nframes 2\n", false,
          "the editor places blocks where it aims"},
+        {"call Builder.Play\nframes 2\naim 0 10 -150\n", true, "the editor's test play fires again"},
     };
     std::string script = "frames 2\npress Canvas/Controls/Hint/Ok\nrealwait 0.7\nfind Player as rig\n";
     for (const Row& r : rows)

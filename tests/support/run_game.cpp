@@ -35,6 +35,19 @@ std::string quote(const std::string& s) {
 }
 } // namespace
 
+CommandRun runCommand(const std::string& command) {
+    CommandRun run;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        run.output.append(buf, n);
+    int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+}
+
 GameRun runGame(const std::string& script, const std::vector<std::string>& extraArgs) {
     std::string dir = makeTempDir();
     std::string scriptPath = dir + "/script.txt";
@@ -49,14 +62,9 @@ GameRun runGame(const std::string& script, const std::vector<std::string>& extra
         cmd += " " + quote(a);
     cmd += " 2>" + quote(dir + "/stderr.txt");
     GameRun run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        run.stdoutText.append(buf, n);
-    int st = pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    CommandRun done = runCommand(cmd);
+    run.status = done.status;
+    run.stdoutText = std::move(done.output);
     std::ifstream err(dir + "/stderr.txt");
     std::stringstream errText;
     errText << err.rdbuf();

@@ -19,6 +19,15 @@ struct GameRun {
 /// Runs `destruct --headless --exec SCRIPT` plus extra arguments, with a fresh data dir unless given.
 GameRun runGame(const std::string& script, const std::vector<std::string>& extraArgs = {});
 
+/// What a shell command printed on its standard output, and how it ended (-1: did not exit).
+struct CommandRun {
+    int status = -1;
+    std::string output;
+};
+
+/// Runs a shell command the test wrote itself and reads its standard output to the end.
+CommandRun runCommand(const std::string& command);
+
 /// A fresh empty directory under the test temp dir.
 std::string makeTempDir();
 

@@ -15,23 +15,10 @@
 namespace destruct::test {
 namespace {
 
-struct Check {
-    int status;
-    std::string output;
-};
+using Check = CommandRun;
 
 Check runChecker(const std::string& dir) {
-    std::string cmd = assetCheckBinary() + " '" + dir + "' 2>&1";
-    Check c{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return c;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        c.output.append(buf, n);
-    int st = pclose(p);
-    c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return c;
+    return runCommand(assetCheckBinary() + " '" + dir + "' 2>&1");
 }
 
 TEST(AssetCheck, ShippedAssetsAreClean) {
@@ -144,15 +131,9 @@ TEST(AssetCheck, AScreenTextWithoutATranslationIsNamedWithTheLanguage) {
 TEST(AssetCheck, TheMissingListIsReadyForATranslator) {
     std::string dir = assetsWithout("Quit the game?", {"ja"});
     std::string cmd = assetCheckBinary() + " --lang-missing '" + dir + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int st = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(st), 1);
+    CommandRun run = runCommand(cmd);
+    const std::string& out = run.output;
+    EXPECT_EQ(run.status, 1);
     nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
     ASSERT_TRUE(j.is_object()) << out;
     EXPECT_EQ(j, nlohmann::json::parse(R"({"ja": {"Quit the game?": ""}})")) << out;

@@ -11,23 +11,10 @@
 namespace destruct::test {
 namespace {
 
-struct Check {
-    int status;
-    std::string output;
-};
+using Check = CommandRun;
 
 Check runBoundaryCheck(const std::string& root) {
-    std::string cmd = boundaryCheckBinary() + " '" + root + "' 2>&1";
-    Check c{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return c;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        c.output.append(buf, n);
-    int st = pclose(p);
-    c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return c;
+    return runCommand(boundaryCheckBinary() + " '" + root + "' 2>&1");
 }
 
 TEST(BoundaryCheck, TheSourceTreeKeepsItsBoundaries) {

@@ -4,6 +4,8 @@
 #include "platform/scene/component.h"
 #include "platform/scene/entity.h"
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace destruct {
@@ -160,10 +162,13 @@ class JsonApplier final : public FieldVisitor {
     }
     void field(const char* n, int& v) override {
         if (auto* j = value(n)) {
-            if (j->is_number_integer())
-                v = j->get<int>();
-            else if (j->is_number_float() && j->get<double>() == double(int(j->get<double>())))
-                v = int(j->get<double>());
+            // Any number is read as a double first, so a whole number too large for an int is refused
+            // rather than wrapped or converted out of range.
+            double d = j->is_number() ? j->get<double>() : 0.5;
+            bool whole = std::trunc(d) == d && d >= double(std::numeric_limits<int>::min()) &&
+                         d <= double(std::numeric_limits<int>::max());
+            if (whole)
+                v = int(d);
             else
                 bad(n, "a whole number");
         }

@@ -7,6 +7,7 @@
 #include "maps/mapper.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -34,26 +36,53 @@ double loadAverage() {
     return one;
 }
 
-/// Real frame times of a run, in milliseconds.
+/// Real frame times of a run, in milliseconds, with the Bullet sub-steps each frame ran.
 struct FrameTimes {
     std::vector<double> ms;
+    std::vector<int> subSteps;
     double fps() const { return 1e3 * double(ms.size()) / std::accumulate(ms.begin(), ms.end(), 0.0); }
     double percentile(double q) const {
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
         return s.empty() ? 0 : s[size_t(double(s.size() - 1) * q)];
     }
+    /// What the dearest frame would cost with its sub-steps spread one a frame: its time per sub-step.
+    double perSubStepMax() const {
+        double worst = 0;
+        for (size_t i = 0; i < ms.size(); ++i)
+            if (subSteps[i] > 0) worst = std::max(worst, ms[i] / subSteps[i]);
+        return worst;
+    }
 };
+
+double subStepsSoFar(Scene& scene) {
+    std::map<std::string, double> stats;
+    scene.system<PhysicsWorld>().addStats(stats);
+    return stats["total.physicsSubSteps"];
+}
 
 FrameTimes runFrames(Scene& scene, int frames) {
     FrameTimes t;
     for (int i = 0; i < frames; ++i) {
+        double before = subStepsSoFar(scene);
         auto start = std::chrono::steady_clock::now();
         scene.runFrame(kFrame);
         t.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        t.subSteps.push_back(int(subStepsSoFar(scene) - before));
     }
     return t;
+}
+
+/// At time scale 1 a game step spans several frames and runs several Bullet sub-steps in the first.
+void printSpread(const FrameTimes& t, Scene& scene) {
+    const Clock& c = scene.clock();
+    double framesPerStep = c.fixedDeltaTime / (c.timeScale * kFrame);
+    int most = t.subSteps.empty() ? 0 : *std::max_element(t.subSteps.begin(), t.subSteps.end());
+    std::printf(
+        "  a step of %.4f s spans %.1f frames and runs up to %d sub-steps in one; spread one sub-step a "
+        "frame, the dearest frame would be about %.1f ms (goal 33)\n",
+        c.fixedDeltaTime, framesPerStep, most, t.perSubStepMax());
 }
 
 /// One scene with the game's settings object, on flat ground, debris detail 3.
@@ -110,34 +139,54 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150); // past the welding window, at the default slow motion
+    std::map<std::string, double> stats;
+    c.world().addStats(stats);
+    std::printf("skyscraper welded: %zu welds solved as %.0f constraints\n",
+                map->getAllInChildren<FixedJoint>(true).size(), stats["joints"]);
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
-    printRow(label, runFrames(c.scene, frames), goal, c.world());
+    FrameTimes t = runFrames(c.scene, frames);
+    printRow(label, t, goal, c.world());
+    if (speedSetting == 1) printSpread(t, c.scene);
 }
 
-/// 1,000 stone cubes in one layer broken at once: at detail 3 well over 10,000 pieces, the budget keeps
-/// 10,000.
-void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
-               bool alsoAsleep) {
-    Random::global().seed(6);
-    CollapseScene c(10000, speedSetting);
+/// 1,000 stone cubes broken at once, at detail 3 well over 10,000 pieces; the budget keeps 10,000. `spacing`
+/// metres between cube centres: 1.05 lays them in one touching layer.
+void breakCubes(CollapseScene& c, float spacing) {
     const Template* cube = TemplateLibrary::global().find("blocks/stone_cube");
     std::vector<Destructer*> blocks;
     for (int i = 0; i < 1000; ++i)
         blocks.push_back(
-            c.scene.instantiate(*cube, {float(i % 32) * 1.05f, 10.5f, float(i / 32) * 1.05f}, Quat{})
+            c.scene.instantiate(*cube, {float(i % 32) * spacing, 10.5f, float(i / 32) * spacing}, Quat{})
                 ->get<Destructer>());
     c.scene.runFrame(kFrame);
     c.budget(10000);
     for (Destructer* d : blocks)
         d->Dead();
     c.scene.runFrame(kFrame);
-    printRow(movingLabel, runFrames(c.scene, movingFrames), movingGoal, c.world());
-    if (!alsoAsleep) return;
-    // Left alone until the heap sleeps (at most 12 game seconds), then a second of frames with nothing
-    // moving.
-    for (int i = 0; i < 720 && c.world().sleepingBodyCount() < c.world().bodyCount() * 99 / 100; ++i)
+}
+
+void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal) {
+    Random::global().seed(6);
+    CollapseScene c(10000, speedSetting);
+    breakCubes(c, 1.05f);
+    FrameTimes t = runFrames(c.scene, movingFrames);
+    printRow(movingLabel, t, movingGoal, c.world());
+    if (speedSetting == 1) printSpread(t, c.scene);
+}
+
+/// The same cubes 2.5 m apart, so each cube's heap is an island of its own and falls asleep when it
+/// rests. In one touching layer the 10,000 pieces are one island, which Bullet puts to sleep only when
+/// every piece has rested for a second at once: the welds between fragments give way one by one for
+/// many seconds after the break, each wakes its bodies, and the layer is still awake after 12 s.
+void fragmentsAsleep() {
+    Random::global().seed(6);
+    CollapseScene c(10000, 1);
+    breakCubes(c, 2.5f);
+    int frames = 0;
+    for (; frames < 720 && c.world().sleepingBodyCount() < c.world().bodyCount() * 99 / 100; ++frames)
         c.scene.runFrame(kFrame);
+    std::printf("  (asleep after %.1f game seconds)\n", double(frames + 1) * kFrame);
     printRow("10,000 fragments, all asleep, time scale 1", runFrames(c.scene, 60), "60 frames/s", c.world());
 }
 
@@ -159,9 +208,9 @@ const bool kReports = [] {
     });
     addReport("collapse-fragments", [] {
         loadAssets();
-        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1", "30 frames/s", true);
-        fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s",
-                  false);
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1", "30 frames/s");
+        fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
+        fragmentsAsleep();
     });
     return true;
 }();

@@ -2,11 +2,13 @@
 #include "weapons/aim_solver.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace destruct {
 
 namespace {
 constexpr int kCorrections = 16;
+constexpr size_t kRefinements = 5; // pieces a chord that hit something is asked about again
 
 /// One physics step of the flight: thrust, gravity and drag change `v`; the next position is returned.
 Vec3 stepFlight(Vec3 p, Vec3& v, Vec3 dir, const FlightModel& m, float h) {
@@ -41,16 +43,27 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
 }
 
 std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
-                                float maxSeconds, float chord) {
+                                const LandingSearch& search) {
     Vec3 dir = direction.normalized();
     float h = std::max(m.step, 1e-3f);
-    Vec3 p = from, v = dir * m.launchSpeed, asked = from;
+    Vec3 p = from, v = dir * m.launchSpeed;
+    std::vector<Vec3> stretch{from}; // the steps since the path was last asked about
     float askedAt = 0;
-    for (float t = 0; t < maxSeconds; t += h) {
+    for (float t = 0; t < search.seconds; t += h) {
         p = stepFlight(p, v, dir, m, h);
-        if (t + h - askedAt < chord && t + 2 * h < maxSeconds) continue;
-        if (std::optional<Vec3> at = hit(asked, p)) return at;
-        asked = p;
+        stretch.push_back(p);
+        bool last = t + 2 * h >= search.seconds || (p - from).length() > search.range;
+        if (t + h - askedAt < search.chord && !last) continue;
+        if (hit(stretch.front(), p)) {
+            // The chord cuts the arc short: ask again along the arc in a few shorter pieces.
+            size_t stride = std::max<size_t>(1, (stretch.size() - 1) / kRefinements);
+            for (size_t i = 0; i + 1 < stretch.size(); i += stride)
+                if (std::optional<Vec3> at =
+                        hit(stretch[i], stretch[std::min(i + stride, stretch.size() - 1)]))
+                    return at;
+        }
+        if (last) break;
+        stretch.assign(1, p);
         askedAt = t + h;
     }
     return std::nullopt;

@@ -28,11 +28,20 @@ std::optional<Vec3> pathPointAtRange(Vec3 from, Vec3 direction, Vec3 target, con
 /// What a path segment from `a` to `b` first hits, if anything.
 using SegmentHit = std::function<std::optional<Vec3>(Vec3 a, Vec3 b)>;
 
+/// How far a landing is looked for along a path.
+struct LandingSearch {
+    float seconds = 12; ///< of flight
+    float range = 1e9f; ///< m from the launch point; a path beyond it lands nowhere
+    /// The path is asked about in chords of at least this many seconds of flight, and a chord that hits
+    /// something again in five pieces along the arc, so few questions find the landing (a piece of a tenth
+    /// of a second strays from the arc by about a centimetre).
+    float chord = 0;
+};
+
 /// Where the path launched along `direction` from `from` first hits something `hit` reports; empty when it
-/// hits nothing within `maxSeconds`. The path is asked about in chords of at least `chord` seconds of flight
-/// (fewer ray casts; a 0.1 s chord strays from the arc by about a centimetre).
+/// hits nothing within the search.
 std::optional<Vec3> pathLanding(Vec3 from, Vec3 direction, const FlightModel& m, const SegmentHit& hit,
-                                float maxSeconds = 12, float chord = 0);
+                                const LandingSearch& search = {});
 
 /// The launch direction whose path passes within `tolerance` of `target`, found by correcting the aim by
 /// the miss a few times; empty when the projectile cannot reach it (too slow or too far).

@@ -18,9 +18,22 @@ namespace destruct {
 DESTRUCT_REGISTER_COMPONENT(LandingMarker);
 
 namespace {
-constexpr float kFlightSeconds = 12; // a shot still flying after this lands nowhere worth marking
-constexpr float kChord = 0.1f;       // s of flight between the ray casts that find the landing
-constexpr float kAtTheAim = 0.5f;    // m: a landing this near the aimed point is the aimed point
+// A shot still flying after 12 s, or farther than 150 m (well past any map), lands nowhere worth marking;
+// the path is asked about every half second of flight.
+constexpr LandingSearch kSearch{12, 150, 0.5f};
+constexpr double kRefresh = 0.25; // real s between forecasts while the aim holds still
+constexpr float kAtTheAim = 0.5f; // m: a landing this near the aimed point is the aimed point
+
+/// The first thing a path segment meets in `world`: the ground or any body.
+SegmentHit worldHit(PhysicsWorld& world) {
+    return [&world](Vec3 a, Vec3 b) -> std::optional<Vec3> {
+        Vec3 d = b - a;
+        float len = d.length();
+        if (len < 1e-6f) return std::nullopt;
+        if (std::optional<RaycastHit> h = world.raycast(a, d / len, len)) return h->point;
+        return std::nullopt;
+    };
+}
 } // namespace
 
 void LandingMarker::visitFields(FieldVisitor& v) {
@@ -61,18 +74,42 @@ std::optional<Vec3> LandingMarker::forecast(SLite& gun) const {
         if (solveAim(muzzle, aim->point, *m)) return std::nullopt;
         dir = aim->point - muzzle;
     }
-    std::optional<Vec3> at =
-        pathLanding(muzzle, dir, *m, Lrocket::worldHit(world, nullptr), kFlightSeconds, kChord);
+    std::optional<Vec3> at = pathLanding(muzzle, dir, *m, worldHit(world), kSearch);
     if (at && aim && (*at - aim->point).length() < kAtTheAim) return std::nullopt;
     return at;
 }
 
+LandingMarker::Aim LandingMarker::aimOf(SLite& gun) const {
+    Aim a;
+    a.muzzle = gun.transform().position();
+    a.muzzleForward = gun.transform().forward();
+    if (Entity* eye = gun.transform().parent()) {
+        a.eye = eye->transform().position();
+        a.eyeForward = eye->transform().forward();
+    }
+    a.gravity = scene()->system<PhysicsWorld>().gravity();
+    a.shot = gun.launchPrefab.get();
+    a.mode = gun.useType;
+    return a;
+}
+
 void LandingMarker::lateUpdate() {
     SLite* gun = SLite::SL.get();
-    std::optional<Vec3> at;
-    if (gun && gun->isActiveAndEnabled() && !covered()) at = forecast(*gun);
-    shown = at.has_value();
-    if (at) position = *at;
+    if (!gun || !gun->isActiveAndEnabled() || covered()) {
+        shown = false;
+        foretoldAt_ = -1;
+        return placeDot();
+    }
+    // Each forecast asks the physics a few dozen questions: not again while nothing it depends on moved.
+    Aim now = aimOf(*gun);
+    double real = clock().realtimeSinceStartup;
+    if (foretoldAt_ < 0 || !(now == last_) || real - foretoldAt_ >= kRefresh) {
+        std::optional<Vec3> at = forecast(*gun);
+        shown = at.has_value();
+        if (at) position = *at;
+        last_ = now;
+        foretoldAt_ = real;
+    }
     placeDot();
 }
 

@@ -16,8 +16,9 @@ class SLite;
 /// Every frame it foretells the armed weapon's shot from the launcher along the current aim, at the
 /// weapon's expected speed (the launcher draws each shot's within 10 % of it). The mark shows where the shot
 /// comes down when that speed cannot reach the point under the crosshair, or when the crosshair rests on
-/// open sky and the shot lands within its flight's first 12 s; it is hidden otherwise, while the launcher
-/// is put away (the map viewer, the editor) and while one of `covers` is open.
+/// open sky and the shot comes down within 150 m; it is hidden otherwise, while the launcher
+/// is put away (the map viewer) and while one of `covers` is open. A forecast is made again when the aim, the
+/// weapon or gravity changes, and a few times a second while they hold, for the scene moving meanwhile.
 class LandingMarker : public Component {
     DESTRUCT_COMPONENT(LandingMarker)
   public:
@@ -38,10 +39,22 @@ class LandingMarker : public Component {
     void lateUpdate() override;
 
   private:
+    /// What a forecast depends on besides the scene: where the launcher and the eye stand and look, what it
+    /// fires and how, and gravity.
+    struct Aim {
+        Vec3 muzzle, muzzleForward, eye, eyeForward, gravity;
+        const void* shot = nullptr;
+        int mode = -1;
+        bool operator==(const Aim&) const = default;
+    };
+    Aim aimOf(SLite& gun) const;
     bool covered() const;
     /// Where the armed weapon's shot aimed now comes down, when that is not the crosshair's point.
     std::optional<Vec3> forecast(SLite& gun) const;
     void placeDot();
+
+    Aim last_;
+    double foretoldAt_ = -1; ///< real seconds of the last forecast; -1: none stands
 };
 
 } // namespace destruct

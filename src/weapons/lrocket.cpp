@@ -109,18 +109,6 @@ void Lrocket::aimFlight(const Rigidbody& body) {
         transform().setRotation(aimScatter * Quat::lookRotation(*dir, Vec3::up()));
 }
 
-SegmentHit Lrocket::worldHit(PhysicsWorld& world, const Rigidbody* self) {
-    return [&world, self](Vec3 a, Vec3 b) -> std::optional<Vec3> {
-        Vec3 d = b - a;
-        float len = d.length();
-        if (len < 1e-6f) return std::nullopt;
-        // A projectile's own body sits at the muzzle; its flight passes through it.
-        for (const RaycastHit& h : world.raycastAll(a, d / len, len))
-            if (!self || h.rigidbody != self) return h.point;
-        return std::nullopt;
-    };
-}
-
 void Lrocket::throwBall() {
     rb->addForce(transform().forward() * kThrowSpeed, ForceMode::VelocityChange);
     float xScale = transform().localScale().x;

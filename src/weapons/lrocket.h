@@ -12,7 +12,6 @@
 
 namespace destruct {
 
-class PhysicsWorld;
 class Rigidbody;
 
 class Lrocket : public Component {
@@ -55,8 +54,6 @@ class Lrocket : public Component {
     /// How this kind flies at speed parameter `spd` with `body`'s mass and drag under `gravity`, stepped
     /// every `step` seconds; empty for a bee rocket, which weaves on purpose and has no path to foretell.
     std::optional<FlightModel> flight(float spd, const Rigidbody& body, Vec3 gravity, float step) const;
-    /// The first hit of a path segment in `world`, `self` (the projectile's own body, if any) left out.
-    static SegmentHit worldHit(PhysicsWorld& world, const Rigidbody* self);
 
   private:
     void throwBall();

@@ -1,5 +1,6 @@
 // Welds made as blocks land in the game scene: a block set down on the ground or on another block in its
 // joining window welds and holds while left alone, and a ground weld has the block's own strength.
+#include "support/physics_helpers.h"
 #include "support/run_game.h"
 #include "support/scene_test_context.h"
 #include "support/test_paths.h"
@@ -8,6 +9,7 @@
 #include "game/content.h"
 #include "game/game_scene.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/template.h"
 #include "platform/store/pref_store.h"
@@ -40,6 +42,12 @@ class LandingWeld : public SceneTestContext {
         for (auto& c : d->entity().components())
             if (auto* j = dynamic_cast<FixedJoint*>(c.get()); j && !j->destroying()) out.push_back(j);
         return out;
+    }
+
+    int constraints() {
+        std::map<std::string, double> stats;
+        physicsOf(scene()).addStats(stats);
+        return int(stats["joints"]);
     }
 
   private:
@@ -80,6 +88,22 @@ TEST_F(LandingWeld, AGroundWeldFormedInTheFirstStepHasTheBlocksOwnStrength) {
     EXPECT_FLOAT_EQ(w[0]->breakForce, drawn * 150);
     EXPECT_FLOAT_EQ(w[0]->breakTorque, drawn * 225);
     EXPECT_FLOAT_EQ(d->tensity, drawn) << "and drawn once";
+}
+
+TEST_F(LandingWeld, TwoBlocksWeldedToEachOtherAreSolvedAsOneConstraint) {
+    Ref<Destructer> base(cube(20, kGround, 0));
+    Ref<Destructer> top(cube(20, kGround + 1, 0));
+    simulateReal(3);
+    ASSERT_TRUE(base && top);
+    ASSERT_EQ(welds(top.get()).size(), 1u);
+    for (Destructer* d : {base.get(), top.get()})
+        for (FixedJoint* w : welds(d))
+            EXPECT_TRUE(w->isConnected());
+    int before = constraints();
+    scene().destroy(&top->entity());
+    simulateReal(0.5); // the top goes at the end of a frame, the base's weld to it at the next step
+    EXPECT_EQ(welds(base.get()).size(), 1u) << "the ground weld is left";
+    EXPECT_EQ(before - constraints(), 1) << "the top's weld and the base's weld back were one constraint";
 }
 
 } // namespace

@@ -167,8 +167,8 @@ TEST(LandingMarkerConsole, TheMarkFollowsTheAimAndHidesUnderScreensAndAfterARest
         {"key m\nframes 1\n", true, "back from the viewer"},
         {"aim 0 12 0\n", false, "the castle's gate is in reach"},
         {"look 0 45\n", true, "over open sky the ball still comes down somewhere"},
-        {"call Weaponer.SetPack 0\ncall Weaponer.SetWeapon 2\ncall Weaponer.GoPlay\n", true,
-         "the heavy rocket bends down far ahead"},
+        {"call Weaponer.SetPack 0\ncall Weaponer.SetWeapon 2\ncall Weaponer.GoPlay\n", false,
+         "the heavy rocket bends down some 200 m ahead, past any map"},
         {"call Weaponer.SetWeapon 0\n", false, "the light rocket climbs on past its flight's end"},
         {"aim 0 10 -150\n", false, "a rocket reaches the far ground"},
         {"call Weaponer.SetPack 2\ncall Weaponer.SetWeapon 1\ncall Weaponer.GoPlay\n"
@@ -177,6 +177,7 @@ TEST(LandingMarkerConsole, TheMarkFollowsTheAimAndHidesUnderScreensAndAfterARest
         {"key r\nrealwait 0.6\n", false, "the restart brings the player back within reach"},
         {"aim 0 10 -150\ncall Builder.BuildStart\nframes 2\n", false,
          "the editor places blocks where it aims"},
+        {"call Builder.Play\nframes 2\naim 0 10 -150\n", true, "the editor's test play fires again"},
     };
     std::string script = "frames 2\npress Canvas/Controls/Hint/Ok\nrealwait 0.7\nfind Player as rig\n";
     for (const Row& r : rows)

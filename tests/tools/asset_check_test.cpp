@@ -2,7 +2,10 @@
 #include "support/run_game.h"
 #include "support/test_paths.h"
 
+#include "platform/core/png_writer.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -69,6 +72,56 @@ TEST(AssetCheck, AMissingWeaponCardPictureIsNamedByFileAndField) {
                   "weapons/catalogue.json: packs[0].guns[1].sprite: no icon file icons/weapons/rocket.png"),
               std::string::npos)
         << c.output;
+}
+
+/// A picture for a weapon card: a plain backdrop, a lower half of another colour when `twoTone` (a sky over
+/// ground), and a grey square of `side` pixels in the middle.
+std::vector<uint8_t> picture(int size, bool twoTone, int side) {
+    std::vector<uint8_t> rgb(size_t(size * size * 3));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            bool square = std::abs(x - size / 2) < side / 2 && std::abs(y - size / 2) < side / 2;
+            bool ground = twoTone && y >= size / 2;
+            uint8_t* p = &rgb[size_t((y * size + x) * 3)];
+            p[0] = square ? 90 : ground ? 110 : 115;
+            p[1] = square ? 90 : ground ? 112 : 158;
+            p[2] = square ? 90 : ground ? 118 : 209;
+        }
+    return rgb;
+}
+
+TEST(AssetCheck, AWeaponPictureMustShowItsSubjectLargeOnAPlainBackdrop) {
+    struct Case {
+        const char* what;
+        bool twoTone;
+        int side;
+        const char* named; ///< in the checker's output; empty: the picture passes
+    };
+    const Case cases[] = {
+        {"a subject framed by its bounds", false, 96, ""},
+        {"a small rocket rendered at a fixed distance", false, 40, "its subject spans 30 % of the picture"},
+        {"a hazard seen as sky over ground", true, 0, "has no plain backdrop"},
+    };
+    std::string dir = makeTempDir() + "/assets";
+    std::filesystem::copy(sourcePath("/assets"), dir, std::filesystem::copy_options::recursive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(
+            writePng(dir + "/icons/weapons/rocket.png", 128, 128, picture(128, c.twoTone, c.side), error))
+            << error;
+        Check check = runChecker(dir);
+        if (*c.named == 0) {
+            EXPECT_EQ(check.status, 0) << check.output;
+            continue;
+        }
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(
+            check.output.find("weapons/catalogue.json: packs[0].guns[1].sprite: icons/weapons/rocket.png"),
+            std::string::npos)
+            << check.output;
+        EXPECT_NE(check.output.find(c.named), std::string::npos) << check.output;
+    }
 }
 
 TEST(AssetCheck, AScreenTextWithoutATranslationIsNamedWithTheLanguage) {

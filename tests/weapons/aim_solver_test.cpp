@@ -1,4 +1,5 @@
-// The launcher's aim solver: paths through the target where the projectile can reach it, none where not.
+// The launcher's aim solver: paths through the target where the projectile can reach it, none where not, and
+// where a path comes down.
 #include "weapons/aim_solver.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,33 @@ TEST(AimSolver, ThePathPassesThroughTheTargetOrThereIsNoAim) {
         ASSERT_TRUE(at);
         EXPECT_LT((*at - c.target).length(), 0.1f);
     }
+}
+
+/// Where a segment crosses the plane y = 0 going down, and how often it was asked.
+struct Ground {
+    int asked = 0;
+    SegmentHit hit() {
+        return [this](Vec3 a, Vec3 b) -> std::optional<Vec3> {
+            ++asked;
+            if (a.y < 0 || b.y >= 0) return std::nullopt;
+            return a + (b - a) * (a.y / (a.y - b.y));
+        };
+    }
+};
+
+TEST(AimSolver, ALandingFoundInHalfSecondChordsIsTheOneFoundStepByStepWithFewerQuestions) {
+    const FlightModel ball{20, 0, 0, 0.02f, {0, -9.81f, 0}, 0.02f};
+    const Vec3 up = Vec3{0, 1, 1}.normalized();
+    Ground fine, coarse;
+    std::optional<Vec3> stepped = pathLanding({0, 2, 0}, up, ball, fine.hit());
+    std::optional<Vec3> chorded = pathLanding({0, 2, 0}, up, ball, coarse.hit(), {12, 1e9f, 0.5f});
+    ASSERT_TRUE(stepped && chorded);
+    EXPECT_NEAR(stepped->z, 42, 2) << "a 45-degree throw at 20 m/s lands about 42 m out";
+    EXPECT_LT((*stepped - *chorded).length(), 0.05f);
+    EXPECT_LT(coarse.asked * 5, fine.asked);
+    // Beyond the search's range it lands nowhere.
+    Ground near;
+    EXPECT_FALSE(pathLanding({0, 2, 0}, up, ball, near.hit(), {12, 30, 0.5f}));
 }
 
 } // namespace

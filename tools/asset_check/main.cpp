@@ -1,8 +1,10 @@
-// asset_check: loads every asset of a content directory and prints each problem (file and field).
+// asset_check: loads every asset of a content directory and prints each problem (file and field), and
+// looks at the weapon cards' pictures.
 // `asset_check --lang-missing [DIR]` prints the screens' texts that lack translations, one JSON object a
 // language, ready to fill in and merge into assets/lang/<code>.json.
 #include "game/content.h"
 #include "game/interface_texts.h"
+#include "weapon_pictures.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         // The screens are built from the content, so their texts are read only from sound content.
         destruct::loadContent(dir);
         errors = destruct::checkInterfaceTranslations();
+        for (auto& e : destruct::checkWeaponPictures(dir))
+            errors.push_back(e);
     }
     for (auto& e : errors)
         std::cerr << e << "\n";

@@ -1,11 +1,11 @@
 // icons: lists the editor's inventory icons and the weapon cards' pictures as the scripts that render them.
-// that render them.
 // `./dev icons` runs each script in a window (xvfb) and writes assets/SPRITE.png.
 #include "builder/build_catalogue.h"
 #include "game/content.h"
 #include "game/weapon_menu_ui.h"
 #include "platform/core/log.h"
 #include "platform/scene/template.h"
+#include "weapon_icons.h"
 #include "weapons/weaponer.h"
 
 #include <iostream>
@@ -35,11 +35,14 @@ int main(int argc, char** argv) {
         icon(it.sprite, it.editor_prefab.name, "");
     for (const auto& m : c.materials)
         icon(m.sprite, "blocks/stone_cube", m.material);
-    // The weapon cards show each weapon's projectile.
+    // The weapon cards show each weapon's projectile, or what a hazard does.
     if (const auto* t = destruct::TemplateLibrary::global().find(destruct::kWeaponCatalogue))
         if (const auto* w = t->root().get<destruct::Weaponer>())
             for (const auto& pack : w->packs)
                 for (const auto& gun : pack.guns)
-                    icon(gun.sprite, gun.wepPrefab.name, "");
+                    if (const destruct::Template* shot = gun.wepPrefab.get())
+                        std::cout << gun.sprite << "\t"
+                                  << destruct::icons::weaponIcon(*shot, gun.wepPrefab.name, gun.useType)
+                                  << "\n";
     return 0;
 }

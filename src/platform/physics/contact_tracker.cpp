@@ -41,6 +41,22 @@ ContactSide sideOf(const ObjectRef& ref, ColliderRecord& c) {
     return s;
 }
 
+constexpr uint64_t kAlwaysAwake = ~uint64_t(0);
+
+/// The last sub-step in which Bullet may have changed this side's manifolds: static objects never
+/// move, triggers and kinematic bodies are always tested, a dynamic body when it was last solved.
+uint64_t lastAwake(const ObjectRef* r) {
+    if (!r) return kAlwaysAwake;
+    switch (r->kind) {
+    case ObjectKind::Static:
+        return 0;
+    case ObjectKind::Body:
+        return r->dynamic ? r->awakeIn : kAlwaysAwake;
+    default:
+        return kAlwaysAwake;
+    }
+}
+
 bool overlaps(const btPersistentManifold& m) {
     for (int k = 0; k < m.getNumContacts(); ++k)
         if (m.getContactPoint(k).getDistance() <= 0) return true;
@@ -51,11 +67,19 @@ bool overlaps(const btPersistentManifold& m) {
 
 void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
     btDispatcher& d = *w.dispatcher;
+    const uint64_t now = w.awake.subStep;
     nextTouching_.reset(touching_.size() + 64);
     nextOverlapping_.clear();
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0) continue;
+        // A body solved in the sub-step before this one was still awake when this one's collision pass
+        // ran; one solved in neither slept through it, and so did this manifold.
+        uint64_t last = std::max(lastAwake(refOf(m.getBody0())), lastAwake(refOf(m.getBody1())));
+        if (last != kAlwaysAwake && last + 2 <= now) {
+            if (last + 2 == now) hold(w, m);
+            continue;
+        }
         const btCollisionObject* o0 = m.getBody0();
         const btCollisionObject* o1 = m.getBody1();
         const btManifoldPoint& first = m.getContactPoint(0);
@@ -66,7 +90,7 @@ void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
         bool trigger = isTrigger(o0) || isTrigger(o1);
         if (trigger && !triggers) continue;
         // Only pairs that changed need our records: new contacts and trigger overlaps.
-        if (!trigger && (!nextTouching_.insert(key) || touching_.contains(key))) continue;
+        if (!trigger && (!nextTouching_.insert(key) || touching_.contains(key) || held_.count(key))) continue;
         const ObjectRef* r0 = refOf(o0);
         const ObjectRef* r1 = refOf(o1);
         ColliderRecord* c0 = w.colliderOf(o0, first.m_index0);
@@ -90,6 +114,8 @@ void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
         out.contacts.push_back(ev);
     }
     touching_.swap(nextTouching_);
+    for (BodyRecord* b : w.awake.woken)
+        release(*b);
     if (!triggers) return;
 
     auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
@@ -115,6 +141,25 @@ void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
         }
     }
     overlapping_.swap(nextOverlapping_);
+}
+
+void ContactTracker::hold(const WorldState& w, const btPersistentManifold& m) {
+    const btManifoldPoint& first = m.getContactPoint(0);
+    int id0 = idOf(w, m.getBody0(), first.m_index0);
+    int id1 = idOf(w, m.getBody1(), first.m_index1);
+    if (id0 == 0 || id1 == 0) return;
+    uint64_t key = pairKey(id0, id1);
+    if (!held_.insert(key).second) return;
+    for (const ObjectRef* r : {refOf(m.getBody0()), refOf(m.getBody1())})
+        if (r->kind == ObjectKind::Body) r->body->heldKeys.push_back(key);
+}
+
+void ContactTracker::release(BodyRecord& body) {
+    // The other side may still list a key; dropping it again when that side wakes is harmless, as the
+    // pair is awake then.
+    for (uint64_t key : body.heldKeys)
+        held_.erase(key);
+    body.heldKeys.clear();
 }
 
 void ContactTracker::forget(int colliderId) {

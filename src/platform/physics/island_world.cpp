@@ -22,6 +22,7 @@ struct BatchingCallback : btSimulationIslandManager::IslandCallback {
     btContactSolverInfo& info;
     btIDebugDraw* draw;
     btDispatcher* dispatcher;
+    IslandWatch* watch;
     btTypedConstraint** all;
     int allCount;
     const std::vector<std::pair<int, int>>& runs;
@@ -30,18 +31,20 @@ struct BatchingCallback : btSimulationIslandManager::IslandCallback {
     btAlignedObjectArray<btTypedConstraint*> joints;
 
     BatchingCallback(btConstraintSolver& s, btContactSolverInfo& i, btIDebugDraw* d, btDispatcher* disp,
-                     btTypedConstraint** a, int n, const std::vector<std::pair<int, int>>& r)
-        : solver(s), info(i), draw(d), dispatcher(disp), all(a), allCount(n), runs(r) {}
+                     IslandWatch* w, btTypedConstraint** a, int n, const std::vector<std::pair<int, int>>& r)
+        : solver(s), info(i), draw(d), dispatcher(disp), watch(w), all(a), allCount(n), runs(r) {}
 
     void processIsland(btCollisionObject** islandBodies, int numBodies,
                        btPersistentManifold** islandManifolds, int numManifolds, int islandId) override {
         if (islandId < 0) {
+            if (watch) watch->solving(islandBodies, numBodies, all, allCount);
             solver.solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, all, allCount, info,
                               draw, dispatcher);
             return;
         }
         auto [start, count] = size_t(islandId) < runs.size() ? runs[size_t(islandId)] : std::pair{0, 0};
         btTypedConstraint** first = count > 0 ? all + start : nullptr;
+        if (watch) watch->solving(islandBodies, numBodies, first, count);
         if (info.m_minimumSolverBatchSize <= 1) {
             solver.solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, first, count, info,
                               draw, dispatcher);
@@ -83,7 +86,8 @@ void IslandWorld::solveConstraints(btContactSolverInfo& info) {
         if (runs[size_t(island)].second++ == 0) runs[size_t(island)].first = i;
     }
     btTypedConstraint** sorted = n ? &m_sortedConstraints[0] : nullptr;
-    BatchingCallback callback(*m_constraintSolver, info, getDebugDrawer(), getDispatcher(), sorted, n, runs);
+    BatchingCallback callback(*m_constraintSolver, info, getDebugDrawer(), getDispatcher(), watch_, sorted, n,
+                              runs);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
     m_islandManager->buildAndProcessIslands(getDispatcher(), this, &callback);
     callback.flush();

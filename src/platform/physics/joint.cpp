@@ -23,7 +23,7 @@ void Joint::onDisable() {
 }
 
 bool Joint::isConnected() const {
-    return record_ && record_->constraint;
+    return record_ && (record_->constraint || record_->carrier);
 }
 
 } // namespace destruct

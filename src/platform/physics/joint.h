@@ -29,7 +29,9 @@ struct JointDesc {
 /// Sits on an entity with a Rigidbody. It holds the poses the bodies have when it first connects them.
 /// When the load passes breakForce (N) or breakTorque (N m) in a step, the joint is removed and every
 /// component of its entity hears onJointBreak with the force (or torque) that broke it. When the
-/// connected body goes away, the joint is removed without a break.
+/// connected body goes away, the joint is removed without a break. A fixed joint and the connected
+/// body's fixed joint back to this one are solved as one constraint: each takes half its load against
+/// its own limits, and the whole load once the other has broken.
 class Joint : public Component {
   public:
     static constexpr float kUnbreakable = std::numeric_limits<float>::infinity();

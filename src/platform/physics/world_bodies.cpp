@@ -106,7 +106,7 @@ void WorldState::rebuildBodyShape(BodyRecord& b) {
     }
     // Leaving and re-entering the broadphase drops the old shape's manifolds and finds the new pairs.
     bool wasIn = b.inWorld;
-    if (wasIn) world->removeRigidBody(b.rb.get());
+    if (wasIn) leaveWorld(b);
     b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);
     b.ref.solid = !b.children.empty();
@@ -160,7 +160,6 @@ void WorldState::pushBodyPose(BodyRecord& b) {
     b.prevRotation = b.curRotation = q;
     b.posed = true;
     b.nesting = bodiesAbove(*b.entity);
-    anyNested = anyNested || b.nesting > 0;
     if (b.inWorld) world->updateSingleAabb(&rb);
 }
 
@@ -186,14 +185,19 @@ void WorldState::applySleepThresholds(BodyRecord& b) {
 }
 
 void WorldState::reAdd(BodyRecord& b) {
-    world->removeRigidBody(b.rb.get());
+    leaveWorld(b);
     addToWorld(b);
+}
+
+void WorldState::leaveWorld(BodyRecord& b) {
+    world->removeRigidBody(b.rb.get());
+    tracker.release(b);
 }
 
 void WorldState::removeFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     wakeAround(*b.rb);
-    world->removeRigidBody(b.rb.get());
+    leaveWorld(b);
     b.inWorld = false;
 }
 

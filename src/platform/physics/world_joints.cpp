@@ -45,8 +45,36 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 } // namespace
 
 void WorldState::syncJoints() {
-    for (size_t i = 0; i < joints.size(); ++i)
-        if (!joints[i]->dead) syncJoint(*joints[i]);
+    ++syncs;
+    toSync.clear();
+    auto take = [&](JointRecord* j) {
+        if (j->dead || j->syncedIn == syncs) return;
+        j->syncedIn = syncs;
+        toSync.push_back(j);
+    };
+    for (JointRecord* j : unbuilt)
+        take(j);
+    for (auto& b : bodies)
+        if (b->inWorld && !b->dead && b->rb->isActive())
+            for (JointRecord* j : b->joints)
+                take(j);
+    // In creation order, as constraints enter Bullet's list in the order they are built.
+    std::sort(toSync.begin(), toSync.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+    for (JointRecord* j : toSync)
+        syncJoint(*j);
+    // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
+    std::erase_if(unbuilt, [](JointRecord* j) {
+        bool keep = !j->dead && !j->constraint && !j->carrier;
+        j->unbuilt = keep;
+        return !keep;
+    });
+}
+
+void WorldState::listUnbuilt(JointRecord& j) {
+    if (j.unbuilt) return;
+    j.unbuilt = true;
+    unbuilt.push_back(&j);
 }
 
 void WorldState::syncJoint(JointRecord& j) {
@@ -65,10 +93,18 @@ void WorldState::syncJoint(JointRecord& j) {
     BodyRecord* a = usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
     bool ready = a && (!other || b) && a != b;
+    if (j.carrier) {
+        if (ready && stillCarried(j, a, b)) return;
+        unride(j);
+    }
     if (j.constraint &&
         (!ready || j.a != a || j.b != b || j.connected != other || !(jt.describe() == j.built)))
         dropConstraint(j);
-    if (!j.constraint && ready) buildConstraint(j, *a, b);
+    if (j.constraint || !ready) return;
+    if (JointRecord* m = mirrorOf(j, *a, b))
+        ride(j, *m, *a);
+    else
+        buildConstraint(j, *a, b);
 }
 
 void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
@@ -104,6 +140,7 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     }
     j.feedback = std::make_unique<btJointFeedback>();
     c->setJointFeedback(j.feedback.get());
+    c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
     c->setOverrideNumSolverIterations(
         passes(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
@@ -161,10 +198,14 @@ Vec3 WorldState::overlapOut(btRigidBody& a, btRigidBody* b) {
 }
 
 int WorldState::jointPasses(const JointRecord& j) {
-    return passes(j.a ? j.a->applied.solverIterations : 0, j.b ? j.b->applied.solverIterations : 0);
+    int n = passes(j.a ? j.a->applied.solverIterations : 0, j.b ? j.b->applied.solverIterations : 0);
+    return j.rider ? 2 * n : n;
 }
 
 void WorldState::dropConstraint(JointRecord& j) {
+    if (j.carrier) unride(j);
+    // A rider left alone is built on its own at the next sync.
+    if (j.rider) unride(*j.rider);
     if (!j.constraint) return;
     world->removeConstraint(j.constraint.get());
     for (BodyRecord* side : {j.a, j.b}) {
@@ -176,6 +217,7 @@ void WorldState::dropConstraint(JointRecord& j) {
     j.feedback.reset();
     j.a = j.b = nullptr;
     j.connected = nullptr;
+    if (!j.dead) listUnbuilt(j);
 }
 
 namespace {
@@ -210,20 +252,80 @@ void WorldState::gatherSupports() {
 void WorldState::collectLoadedJoints() {
     ++subSteps;
     loaded.clear();
-    for (auto& rec : joints) {
+    for (JointRecord* rec : awake.joints) {
         JointRecord& j = *rec;
         if (j.dead || !j.constraint) continue;
         const Joint& jt = *j.joint;
-        if (!(jt.breakForce < Joint::kUnbreakable) && !(jt.breakTorque < Joint::kUnbreakable)) continue;
-        // A joint the solver left alone (its island asleep) carries nothing and cannot break; a sleeping
-        // structure then costs no contact gathering at all.
+        const Joint* rider = j.rider ? j.rider->joint : nullptr;
+        auto breakable = [](const Joint* x) {
+            return x && (x->breakForce < Joint::kUnbreakable || x->breakTorque < Joint::kUnbreakable);
+        };
+        auto breaksIdle = [](const Joint* x) { return x && (x->breakForce < 0 || x->breakTorque < 0); };
+        if (!breakable(&jt) && !breakable(rider)) continue;
+        // A joint the solver solved but left unloaded carries nothing and cannot break.
         const btJointFeedback& f = *j.feedback;
         bool idle = f.m_appliedForceBodyA.isZero() && f.m_appliedTorqueBodyA.isZero();
-        if (idle && jt.breakForce >= 0 && jt.breakTorque >= 0) continue;
+        if (idle && !breaksIdle(&jt) && !breaksIdle(rider)) continue;
         loaded.push_back(&j);
         j.a->loadedIn = subSteps;
         if (j.b) j.b->loadedIn = subSteps;
     }
+    // Breaks are told in creation order.
+    std::sort(loaded.begin(), loaded.end(),
+              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+}
+
+void WorldState::clearJointLoads() {
+    // The solver adds each sub-step's load to the last, and leaves joints asleep alone.
+    for (JointRecord* j : awake.joints)
+        if (j->feedback) *j->feedback = btJointFeedback();
+}
+
+JointLoad WorldState::loadOn(const JointRecord& j, bool sideB) const {
+    const btJointFeedback& f = *j.feedback;
+    const BodyRecord& self = sideB ? *j.b : *j.a;
+    const BodyRecord* other = sideB ? j.a : j.b;
+    btVector3 force = sideB ? f.m_appliedForceBodyB : f.m_appliedForceBodyA;
+    btVector3 turn = sideB ? f.m_appliedTorqueBodyB : f.m_appliedTorqueBodyA;
+    Vec3 anchor = sideB ? j.rider->anchorInA : j.anchorInA;
+    btVector3 load = force;
+    // Where the two also touch, the solver may hand the joint a push the contact would carry just as
+    // well: a weld in a stack would hold the weight above it. Only pull and shear count.
+    if (auto it = supports.find(supportKey(self.id, other ? other->id : 0)); it != supports.end()) {
+        btVector3 n = toBt(it->second);
+        if (n.length2() > 1e-8f) {
+            n.normalize();
+            btScalar push = load.dot(n);
+            if (push > 0) load -= n * push;
+        }
+    }
+    // Bullet reports the torque about the body's centre; the limit is about the anchor.
+    btVector3 arm = self.rb->getWorldTransform().getBasis() * toBt(anchor);
+    btVector3 torque = turn - arm.cross(force);
+    return {load.length(), torque.length()};
+}
+
+bool WorldState::exceeds(const Joint& jt, JointLoad l, float& broke) {
+    if (l.force > jt.breakForce)
+        broke = l.force;
+    else if (l.moment > jt.breakTorque)
+        broke = l.moment;
+    else
+        return false;
+    return true;
+}
+
+void WorldState::breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out) {
+    Joint& jt = *j.joint;
+    Entity* e = &jt.entity();
+    // The break wakes both bodies: their poses are written this step. A riding weld's bodies are its
+    // carrier's.
+    const JointRecord& held = j.carrier ? *j.carrier : j;
+    for (BodyRecord* side : {held.a, held.b})
+        if (side) moving.push_back(side);
+    dropConstraint(j);
+    scene.destroy(&jt);
+    out.push_back({e, load});
 }
 
 void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
@@ -232,35 +334,13 @@ void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
     gatherSupports();
     for (JointRecord* rec : loaded) {
         JointRecord& j = *rec;
-        Joint& jt = *j.joint;
-        const btJointFeedback& f = *j.feedback;
-        btVector3 load = f.m_appliedForceBodyA;
-        // Where the two also touch, the solver may hand the joint a push the contact would carry just as
-        // well: a weld in a stack would hold the weight above it. Only pull and shear count.
-        if (auto it = supports.find(supportKey(j.a->id, j.b ? j.b->id : 0)); it != supports.end()) {
-            btVector3 n = toBt(it->second);
-            if (n.length2() > 1e-8f) {
-                n.normalize();
-                btScalar push = load.dot(n);
-                if (push > 0) load -= n * push;
-            }
-        }
-        // Bullet reports the torque about the body's centre; the limit is about the anchor.
-        btVector3 arm = j.a->rb->getWorldTransform().getBasis() * toBt(j.anchorInA);
-        btVector3 torque = f.m_appliedTorqueBodyA - arm.cross(f.m_appliedForceBodyA);
-        float force = load.length();
-        float moment = torque.length();
-        float broke;
-        if (force > jt.breakForce)
-            broke = force;
-        else if (moment > jt.breakTorque)
-            broke = moment;
-        else
+        JointLoad load = loadOn(j, false);
+        if (j.rider) {
+            checkPairBreaks(j, load, out);
             continue;
-        Entity* e = &jt.entity();
-        dropConstraint(j);
-        scene.destroy(&jt);
-        out.push_back({e, broke});
+        }
+        float broke;
+        if (exceeds(*j.joint, load, broke)) breakJoint(j, broke, out);
     }
 }
 

@@ -61,7 +61,10 @@ WorldState::WorldState(Scene& s) : scene(s) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = makeContactSolver();
     filter = std::make_unique<OverlapFilter>(layers);
-    world = std::make_unique<IslandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    auto islands =
+        std::make_unique<IslandWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    islands->setWatch(&awake);
+    world = std::move(islands);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static shapes are refreshed by hand when moved; thousands of them need no bounds update each step.
     world->setForceUpdateAllAabbs(false);
@@ -189,6 +192,7 @@ void WorldState::addJoint(Joint& j) {
     if (!DESTRUCT_ASSERT(!j.record_, "a joint joined the world twice")) return;
     auto rec = std::make_unique<JointRecord>(nextId++, &j);
     j.record_ = rec.get();
+    listUnbuilt(*rec);
     joints.push_back(std::move(rec));
 }
 
@@ -208,6 +212,8 @@ void WorldState::refreshFields(BodyRecord& b) {
 
 void WorldState::compact() {
     compactPending = false;
+    std::erase_if(unbuilt, [](const JointRecord* j) { return j->dead; });
+    std::erase_if(moving, [](const BodyRecord* b) { return b->dead; });
     std::erase_if(joints, [](const auto& j) { return j->dead; });
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });

@@ -45,11 +45,11 @@ void WorldState::step(float dt) {
     if (n > 1) beginSubSteps();
     for (int i = 0; i < n; ++i) {
         if (n > 1) prepareSubStep(i, n);
-        // Bodies asleep are not solved, so their joints' last loads must not linger.
-        for (auto& j : joints)
-            if (j->feedback) *j->feedback = btJointFeedback();
+        awake.begin();
         world->stepSimulation(h, 0, h);
+        moving.insert(moving.end(), awake.bodies.begin(), awake.bodies.end());
         checkJointBreaks(events.breaks);
+        clearJointLoads();
         tracker.scan(*this, events, i == n - 1);
     }
     writeBack();
@@ -94,44 +94,51 @@ void WorldState::prepareSubStep(int i, int n) {
 }
 
 void WorldState::writeBack() {
-    int deepest = 0;
-    if (anyNested)
-        for (auto& b : bodies)
-            deepest = std::max(deepest, b->nesting);
+    // Only bodies solved in this step, woken by a break, or written in the last step can have moved or
+    // have a last write to make; the rest sleep where they were written.
+    ++writeRounds;
+    std::erase_if(moving, [&](BodyRecord* b) {
+        if (b->listedIn == writeRounds) return true;
+        b->listedIn = writeRounds;
+        return false;
+    });
     // Parents first, so a child body's world pose is written under its parent's new pose.
-    for (int level = 0; level <= deepest; ++level) {
-        for (auto& rec : bodies) {
-            BodyRecord& b = *rec;
-            if (b.dead || b.parked || !b.inWorld || b.applied.isKinematic || b.nesting != level) continue;
-            bool active = b.rb->isActive();
-            bool write = active || b.wasActive;
-            b.wasActive = active;
-            bool interpolating = b.applied.interpolation == Rigidbody::kInterpolate;
-            if (!write) {
-                if (interpolating) {
-                    b.prevPosition = b.curPosition;
-                    b.prevRotation = b.curRotation;
-                }
-                continue;
-            }
-            const btTransform& tr = b.rb->getWorldTransform();
-            const btVector3& o = tr.getOrigin();
-            Vec3 p{o.x(), o.y(), o.z()};
-            Quat q = fromBt(tr.getRotation());
-            b.prevPosition = interpolating ? b.curPosition : p;
-            b.prevRotation = interpolating ? b.curRotation : q;
-            b.curPosition = p;
-            b.curRotation = q;
-            Transform& t = b.entity->transform();
-            t.setPositionAndRotation(p, q);
-            // Stamps now include this write; only later changes by code count as moves.
-            uint64_t ws = t.worldStamp();
-            b.stamp = ws;
-            for (ColliderRecord* m : b.members)
-                m->stamp = ws;
-            refreshTriggerPoses(b);
+    std::sort(moving.begin(), moving.end(), [](const BodyRecord* l, const BodyRecord* r) {
+        return l->nesting != r->nesting ? l->nesting < r->nesting : l->id < r->id;
+    });
+    std::erase_if(moving, [&](BodyRecord* b) { return !writeBack(*b); });
+}
+
+bool WorldState::writeBack(BodyRecord& b) {
+    if (b.dead || b.parked || !b.inWorld || b.applied.isKinematic) return false;
+    bool active = b.rb->isActive();
+    bool write = active || b.wasActive;
+    b.wasActive = active;
+    bool interpolating = b.applied.interpolation == Rigidbody::kInterpolate;
+    if (!write) {
+        if (interpolating) {
+            b.prevPosition = b.curPosition;
+            b.prevRotation = b.curRotation;
         }
+        return false;
     }
+    const btTransform& tr = b.rb->getWorldTransform();
+    const btVector3& o = tr.getOrigin();
+    Vec3 p{o.x(), o.y(), o.z()};
+    Quat q = fromBt(tr.getRotation());
+    b.prevPosition = interpolating ? b.curPosition : p;
+    b.prevRotation = interpolating ? b.curRotation : q;
+    b.curPosition = p;
+    b.curRotation = q;
+    Transform& t = b.entity->transform();
+    t.setPositionAndRotation(p, q);
+    // Stamps now include this write; only later changes by code count as moves.
+    uint64_t ws = t.worldStamp();
+    b.stamp = ws;
+    for (ColliderRecord* m : b.members)
+        m->stamp = ws;
+    refreshTriggerPoses(b);
+    return true;
 }
 
 } // namespace destruct::physics

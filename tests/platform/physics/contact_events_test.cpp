@@ -57,6 +57,39 @@ TEST_F(Contacts, ADroppedBoxHitsTheGroundWithItsMomentumAndFallSpeed) {
     EXPECT_FLOAT_EQ(seen.relativeVelocity.y, -hit.relativeVelocity.y);
 }
 
+// Resting pairs are not read while they sleep; waking must not make them begin again, and a pair that
+// parts and meets again while its neighbours sleep begins once more.
+TEST_F(Contacts, ASleepingStackWakesWithoutBeginningItsContactsAgain) {
+    makeFloor(scene(), 0);
+    std::vector<PhysicsProbe*> probes;
+    std::vector<Entity*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(makeBox(scene(), {0, 0.5f + float(i), 0}));
+        probes.push_back(boxes.back()->add<PhysicsProbe>());
+    }
+    simulate(4);
+    ASSERT_TRUE(boxes[0]->get<Rigidbody>()->isSleeping());
+    std::vector<size_t> settled;
+    for (auto* p : probes)
+        settled.push_back(p->contacts.size());
+    EXPECT_EQ(settled, (std::vector<size_t>{2, 2, 1})) << "below and above, once each";
+
+    boxes[1]->get<Rigidbody>()->setVelocity({0.2f, 0, 0});
+    simulate(0.5);
+    ASSERT_FALSE(boxes[0]->get<Rigidbody>()->isSleeping()) << "the nudge woke the stack";
+    simulate(3.5);
+    ASSERT_TRUE(boxes[0]->get<Rigidbody>()->isSleeping());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(probes[i]->contacts.size(), settled[i]) << "box " << i << " still touched what it touched";
+
+    Vec3 top = boxes[2]->transform().position();
+    boxes[2]->transform().setPosition(top + Vec3{0, 1, 0});
+    simulate(2);
+    EXPECT_EQ(probes[2]->contacts.size(), settled[2] + 1) << "the top box lands again";
+    EXPECT_EQ(probes[1]->contacts.size(), settled[1] + 1);
+    EXPECT_EQ(probes[0]->contacts.size(), settled[0]) << "the bottom pair never parted";
+}
+
 TEST_F(Contacts, EachColliderOfACompoundMakesItsOwnPair) {
     makeFloor(scene(), 0);
     Entity* body = makeBox(scene(), {0, 2, 0}, {1, 0.5f, 1});

@@ -136,6 +136,24 @@ TEST_F(Joints, AJointWhosePartnerGoesAwayIsRemovedWithoutABreak) {
     EXPECT_LT(a->transform().position().y, 1);
 }
 
+TEST_F(Joints, ASleepingWeldWhosePartnerGoesAwayIsRemovedWithoutABreak) {
+    makeFloor(scene(), 0);
+    Entity* a = makeBox(scene(), {0, 0.5f, 0});
+    Entity* b = makeBox(scene(), {1, 0.5f, 0});
+    auto* weld = a->add<FixedJoint>();
+    weld->connectedBody = b->get<Rigidbody>();
+    weld->enableCollision = true;
+    auto* probe = a->add<PhysicsProbe>();
+    Ref<FixedJoint> joint(weld);
+    simulate(3);
+    ASSERT_TRUE(a->get<Rigidbody>()->isSleeping());
+    ASSERT_TRUE(weld->isConnected());
+    scene().destroy(b);
+    simulate(0.1);
+    EXPECT_FALSE(joint);
+    EXPECT_TRUE(probe->breaks.empty());
+}
+
 TEST_F(Joints, JointsAddedAtRunTimeTakeFieldsSetAfterAdding) {
     Entity* a = makeBox(scene(), {0, 5, 0});
     simulate(0.5);

@@ -21,6 +21,7 @@ struct ObjectRef {
     int ownerId = 0;      ///< id of that body, 0 when there is none
     bool dynamic = false; ///< a body that is not kinematic
     bool solid = true;    ///< false for a body without any shape
+    uint64_t awakeIn = 0; ///< a body: the last sub-step Bullet solved it in (`AwakeSet::subStep`)
 };
 
 /// Bit b of row a set: layers a and b collide. Symmetric.

@@ -5,7 +5,10 @@
 #include "platform/physics/internal/pair_key_set.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
+
+class btPersistentManifold;
 
 namespace destruct {
 class Collider;
@@ -15,6 +18,7 @@ class Rigidbody;
 
 namespace destruct::physics {
 
+struct BodyRecord;
 struct WorldState;
 
 /// One side of a contact: its collider, the body it moves with (or null) and its velocity before the step.
@@ -57,13 +61,19 @@ struct StepEvents {
 };
 
 /// Keeps the collider pairs that touched (and overlapped) after the last step, to tell what is new.
+/// A pair whose two sides slept through the whole sub-step (static objects always do) kept its manifold
+/// exactly as it was, so it is not read: its key is held from the sub-step it fell asleep in until one
+/// of its bodies wakes or leaves the world, and scanning costs what the awake pairs cost.
 class ContactTracker {
   public:
-    /// Reads every manifold of the (sub-)step just taken and appends contact begins, and with `triggers`
+    /// Reads the manifolds of the (sub-)step just taken and appends contact begins, and with `triggers`
     /// the trigger phases: those are told once a game step, after its last sub-step.
     void scan(WorldState& world, StepEvents& out, bool triggers);
     /// Drops the pairs of a collider that leaves for good; its partners hear no exit.
     void forget(int colliderId);
+    /// The body's manifolds are gone (it left Bullet's world) or live again (it woke): its held pairs
+    /// count only if the scan meets them again.
+    void release(BodyRecord& body);
 
   private:
     struct TriggerPair {
@@ -71,8 +81,12 @@ class ContactTracker {
         Collider* a;
         Collider* b;
     };
-    PairKeySet touching_; // solid pairs touching after the last step
+    /// Files the pair of a manifold that has just fallen asleep touching.
+    void hold(const WorldState& world, const btPersistentManifold& m);
+
+    PairKeySet touching_; // solid pairs of awake manifolds touching after the last step
     PairKeySet nextTouching_;
+    std::unordered_set<uint64_t> held_;    // solid pairs touching when they fell asleep, still asleep
     std::vector<TriggerPair> overlapping_; // sorted by key
     std::vector<TriggerPair> nextOverlapping_;
 };

@@ -6,6 +6,13 @@
 
 namespace destruct::physics {
 
+/// Told of every island Bullet solves, as it solves it: its bodies and its joints.
+struct IslandWatch {
+    virtual ~IslandWatch() = default;
+    virtual void solving(btCollisionObject** bodies, int bodyCount, btTypedConstraint** joints,
+                         int jointCount) = 0;
+};
+
 /// Bullet's own island step finds an island's joints by scanning every joint in the world, so its cost
 /// grows with islands times joints: a heap of welded fragments spent a third of its step there. This
 /// world sorts the joints by island as Bullet does, notes where each island's run starts, and then
@@ -13,9 +20,14 @@ namespace destruct::physics {
 class IslandWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Null (at first): nobody is told.
+    void setWatch(IslandWatch* watch) { watch_ = watch; }
 
   protected:
     void solveConstraints(btContactSolverInfo& info) override;
+
+  private:
+    IslandWatch* watch_ = nullptr;
 };
 
 } // namespace destruct::physics

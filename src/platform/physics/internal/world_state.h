@@ -1,6 +1,7 @@
 // WorldState: the physics world's records of bodies, colliders and joints, around the Bullet objects.
 #pragma once
 
+#include "platform/physics/internal/awake_set.h"
 #include "platform/physics/internal/collision_filter.h"
 #include "platform/physics/internal/contact_tracker.h"
 #include "platform/physics/internal/shape_factory.h"
@@ -96,8 +97,10 @@ struct BodyRecord {
     bool dead = false;
     bool posed = false;
     bool wasActive = true;
-    int nesting = 0;       ///< bodies above it in the hierarchy
-    uint64_t loadedIn = 0; ///< the last sub-step in which one of its joints carried a load
+    uint64_t listedIn = 0;          ///< the last `WorldState::writeRounds` that listed it in `moving`
+    int nesting = 0;                ///< bodies above it in the hierarchy
+    uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
+    std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
@@ -116,8 +119,20 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{}; ///< metres in A's frame
+    Vec3 anchorInA{};      ///< metres in A's frame
+    uint64_t syncedIn = 0; ///< the last `WorldState::syncs` round that looked at it
+    bool unbuilt = false;  ///< listed in `WorldState::unbuilt`
     bool dead = false;
+    /// A weld and its mirror (the connected body's weld back) are one constraint, built for the first;
+    /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
+    JointRecord* rider = nullptr;
+    JointRecord* carrier = nullptr;
+};
+
+/// What a joint carries in a sub-step, as its break limits read it.
+struct JointLoad {
+    float force = 0;  ///< pull and shear, N
+    float moment = 0; ///< about the joint's anchor, N m
 };
 
 struct WorldState {
@@ -159,6 +174,8 @@ struct WorldState {
     void parkBody(BodyRecord& b);
     void refreshTriggerPoses(BodyRecord& b);
     void reAdd(BodyRecord& b);
+    /// Takes the body out of Bullet's world: its contact manifolds go with it.
+    void leaveWorld(BodyRecord& b);
     void applySleepThresholds(BodyRecord& b);
 
     // One step (world_step.cpp).
@@ -170,22 +187,47 @@ struct WorldState {
     /// fraction (i + 1) / n of their move.
     void prepareSubStep(int i, int n);
     void writeBack();
+    /// Writes one body's pose into its transform if it moved; true when it did.
+    bool writeBack(BodyRecord& b);
 
     // Joints (world_joints.cpp).
+    /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
+    /// cannot have moved, and is looked at again when one of them wakes.
     void syncJoints();
     void syncJoint(JointRecord& j);
+    void listUnbuilt(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
     /// How far body `a` must move to stop overlapping `b` (or, with no `b`, the static world) now.
     Vec3 overlapOut(btRigidBody& a, btRigidBody* b);
-    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations.
+    /// Bullet solver passes for a joint's rows, from its bodies' solver iterations; a weld carrying its
+    /// mirror gets the passes of both.
     static int jointPasses(const JointRecord& j);
     void dropConstraint(JointRecord& j);
     /// Fills `supports`: for each body with a loaded joint this sub-step, the contact normal towards it
     /// from each thing it touches (another body, or the static world as id 0).
     void gatherSupports();
-    /// Lists the breakable joints the solver loaded in this sub-step and marks their bodies.
+    /// Lists the breakable joints the solver loaded in this sub-step, in creation order, and marks their
+    /// bodies. Only joints of the islands solved carry a load.
     void collectLoadedJoints();
+    /// Clears the loads the solver added up on the joints it solved in this sub-step.
+    void clearJointLoads();
     void checkJointBreaks(std::vector<JointBreak>& out);
+    /// What one side of a constraint carries: side B of a mirrored weld is its rider's view.
+    JointLoad loadOn(const JointRecord& j, bool sideB) const;
+    /// Whether a load passes the joint's limits; `broke` is then the force (or moment) that did.
+    static bool exceeds(const Joint& jt, JointLoad load, float& broke);
+    /// Removes a broken joint and tells its entity.
+    void breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out);
+
+    // Mirrored welds (world_twin_joints.cpp).
+    /// The built weld from `b` back to `a` that `j` (from `a` to `b`) can ride on, if any.
+    JointRecord* mirrorOf(const JointRecord& j, const BodyRecord& a, const BodyRecord* b) const;
+    void ride(JointRecord& j, JointRecord& carrier, BodyRecord& a);
+    void unride(JointRecord& j);
+    /// Whether a rider's carrier still joins the same two bodies.
+    bool stillCarried(const JointRecord& j, const BodyRecord* a, const BodyRecord* b) const;
+    /// The break rule of a mirrored pair: each weld carries half, and one left alone carries all.
+    void checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std::vector<JointBreak>& out);
 
     // Queries (world_query.cpp).
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
@@ -212,6 +254,7 @@ struct WorldState {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     ShapeFactory shapes;
     ContactTracker tracker;
+    AwakeSet awake;
     StepEvents events;
     LayerMatrix layers;
     std::vector<BuiltShape> retired; ///< replaced shapes a compound may still point at until sync ends
@@ -235,12 +278,16 @@ struct WorldState {
     std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
     std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
     std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
+    std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
+    std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
+    uint64_t syncs = 0;                          // sync rounds taken
+    std::vector<BodyRecord*> moving;             // bodies the next pose write-back looks at
+    uint64_t writeRounds = 0;                    // pose write-backs taken
     uint64_t steps = 0;                          // game steps taken
     double eventSeconds = 0;                     // real time spent telling the game of steps' events
     uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
     int nextId = 1;
     bool compactPending = false;
-    bool anyNested = false;
 
     Vec3 gravity{0, -9.81f, 0};
     /// Longest Bullet step a game step is split into, s.

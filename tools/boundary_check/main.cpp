@@ -1,6 +1,6 @@
 // Fails the build's tests when an include crosses a layer: a library header outside the engine layer,
-// the scene read from the GL back end, a module's private header read from outside the module, or a
-// subsystem folder reaching up to one above it.
+// the scene read from the GL back end or the widgets' scene model from the desktop's widget painter, a
+// module's private header read from outside the module, or a subsystem folder reaching up to one above it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +97,20 @@ bool readsScene(std::string_view include) {
            include.find("/platform/scene/") != std::string_view::npos;
 }
 
+bool readsWidgetModel(std::string_view include) {
+    return readsScene(include) || startsWith(include, "platform/ui/") ||
+           include.find("/platform/ui/") != std::string_view::npos;
+}
+
+/// The desktop files that paint the frame packet's widget items.
+bool paintsWidgets(const std::string& file) {
+    for (std::string_view painter :
+         {"src/platform/desktop/widget_painter", "src/platform/desktop/widget_looks",
+          "src/platform/desktop/internal/widget_looks"})
+        if (startsWith(file, painter)) return true;
+    return false;
+}
+
 /// The path of an `#include` line, or nothing when the line is not one.
 std::optional<std::string> includedPath(const std::string& line) {
     size_t i = line.find_first_not_of(" \t");
@@ -148,6 +162,9 @@ std::optional<std::string> breach(const std::string& file, const std::string& in
         return std::string(lib->name) + " headers belong to src/platform";
     if (startsWith(file, "src/platform/gl/") && readsScene(include))
         return "the GL back end draws the frame packet and never reads the scene";
+    if (paintsWidgets(file) && readsWidgetModel(include))
+        return "the widget painter draws the frame packet's widget items and never reads the scene or its "
+               "widgets";
     if (auto module = internalModuleOf(include)) {
         if (!startsWith(file, "src/platform/" + *module + "/") &&
             !startsWith(file, "tests/platform/" + *module + "/"))

@@ -5,6 +5,7 @@
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/internal/imgui_layer.h"
 #include "platform/desktop/internal/sprite_cache.h"
+#include "platform/desktop/widget_input.h"
 #include "platform/desktop/widget_painter.h"
 #include "platform/gl/gl_backend.h"
 #include "platform/input/input.h"
@@ -53,6 +54,7 @@ struct Desktop::Overlays {
     ImGuiLayer imgui;
     SpriteCache sprites;
     WidgetPainter painter;
+    WidgetInput widgetInput;
     ConsoleOverlay console;
     DesktopInput input;
     bool swallowGrave = false; // the back-quote that opened or closed the console also types itself
@@ -110,9 +112,9 @@ bool Desktop::pollEvents() {
             o.input.releaseAll(*scene);
         // The console window comes first, then widget-owned input, then the game.
         bool pointerFree = !o.imgui.wantsMouse(), keysFree = !o.imgui.wantsKeyboard();
-        WidgetPainter::Left left;
+        WidgetInput::Left left;
         if (isPointerEvent(e) ? pointerFree : keysFree)
-            left = o.painter.handle(e, *scene, pixelsPerPoint, pw, ph);
+            left = o.widgetInput.handle(e, *scene, renderer_->lastPacket().widgets, pixelsPerPoint, pw, ph);
         o.input.handle(e, *scene, pointerFree && left.pointer, keysFree && left.keys);
     }
     Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
@@ -129,7 +131,9 @@ void Desktop::draw() {
     if (scene) renderer_->render(*scene, w, h);
     Overlays& o = *overlays_;
     o.imgui.beginFrame();
-    if (scene) o.painter.draw(*scene, *o.imgui.backgroundDrawList(), h, nowSeconds());
+    if (scene)
+        o.painter.draw(renderer_->lastPacket().widgets, *o.imgui.backgroundDrawList(), nowSeconds(),
+                       o.widgetInput.mouse());
     o.console.draw();
     o.imgui.endFrame();
 }

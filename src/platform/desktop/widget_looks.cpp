@@ -2,11 +2,6 @@
 #include "platform/desktop/internal/widget_looks.h"
 
 #include "platform/desktop/text_audit.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/option_selector.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/toggle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +15,7 @@ const ImU32 kEdge = IM_COL32(90, 90, 90, 255);
 const ImU32 kInk = IM_COL32(50, 50, 50, 255);
 const ImU32 kAccent = IM_COL32(70, 140, 230, 255);
 const ImU32 kHover = IM_COL32(200, 225, 255, 255);
+constexpr TextPlacement kMiddleLeft{0, 1}, kMiddleCentre{1, 1};
 
 /// Splits text into lines that fit `width` pixels (words wrap, '\n' breaks).
 std::vector<std::string> wrapLines(ImFont* font, float sizePx, const std::string& text, float width) {
@@ -149,12 +145,12 @@ ImU32 toImColor(Color c, float alphaScale) {
 }
 
 void drawText(ImDrawList& dl, ImFont* font, float sizePx, const PixelRect& r, const std::string& text,
-              TextAlignment alignment, ImU32 color) {
+              TextPlacement placement, ImU32 color) {
     if (text.empty() || sizePx < 1) return;
     font = fontOr(font);
     TextLayout layout = layoutText(font, sizePx, r, text);
     float lineHeight = layout.sizePx * 1.15f;
-    int a = int(alignment), column = a % 3, row = a / 3;
+    int column = placement.column, row = placement.row;
     float y = row == 0   ? r.min.y
               : row == 1 ? (r.min.y + r.max.y - layout.height) * 0.5f
                          : r.max.y - layout.height;
@@ -173,12 +169,12 @@ void drawImage(ImDrawList& dl, const PixelRect& r, Color color) {
     dl.AddRectFilled(r.min, r.max, toImColor(color));
 }
 
-void drawToggle(ImDrawList& dl, const PixelRect& r, const Toggle& t) {
+void drawToggle(ImDrawList& dl, const PixelRect& r, bool on) {
     float side = std::min(r.height(), r.width()) * 0.8f;
     ImVec2 a{r.min.x + (r.height() - side) * 0.5f, (r.min.y + r.max.y - side) * 0.5f};
     PixelRect b{a, {a.x + side, a.y + side}};
     box(dl, b, kBox);
-    if (!t.isOn()) return;
+    if (!on) return;
     float th = std::max(2.0f, side * 0.12f);
     dl.AddLine({a.x + side * 0.2f, a.y + side * 0.52f}, {a.x + side * 0.42f, a.y + side * 0.75f}, kAccent,
                th);
@@ -186,61 +182,45 @@ void drawToggle(ImDrawList& dl, const PixelRect& r, const Toggle& t) {
                th);
 }
 
-void drawSlider(ImDrawList& dl, const PixelRect& r, const Slider& s) {
+void drawSlider(ImDrawList& dl, const PixelRect& r, float fraction) {
     float cy = (r.min.y + r.max.y) * 0.5f, th = std::max(2.0f, r.height() * 0.22f);
     float knob = r.height() * 0.42f;
     float x0 = r.min.x + knob, x1 = r.max.x - knob;
-    float x = x0 + (x1 - x0) * clamp01(s.normalizedValue());
+    float x = x0 + (x1 - x0) * clamp01(fraction);
     dl.AddRectFilled({x0, cy - th * 0.5f}, {x1, cy + th * 0.5f}, IM_COL32(170, 170, 170, 255), th * 0.5f);
     dl.AddRectFilled({x0, cy - th * 0.5f}, {x, cy + th * 0.5f}, kAccent, th * 0.5f);
     dl.AddCircleFilled({x, cy}, knob, kBox);
     dl.AddCircle({x, cy}, knob, kEdge, 0, std::max(1.0f, knob * 0.12f));
 }
 
-void drawDropdown(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const Dropdown& d,
+void drawDropdown(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const std::string& caption,
                   bool ownBackground) {
     if (ownBackground) box(dl, r, kBox);
     float h = r.height();
-    drawText(dl, f.regular, h * 0.5f, inset(r, h * 0.3f, h), d.captionText(), TextAlignment::MiddleLeft,
-             kInk);
+    drawText(dl, f.regular, h * 0.5f, inset(r, h * 0.3f, h), caption, kMiddleLeft, kInk);
     arrow(dl, {r.max.x - h * 0.5f, (r.min.y + r.max.y) * 0.5f}, h * 0.35f, true);
 }
 
-PixelRect dropdownListRect(const PixelRect& w, int count, float screenHeight) {
-    float rows = w.height() * float(std::max(count, 1));
-    if (w.max.y + rows <= screenHeight || w.min.y - rows < 0)
-        return {{w.min.x, w.max.y}, {w.max.x, w.max.y + rows}};
-    return {{w.min.x, w.min.y - rows}, {w.max.x, w.min.y}};
-}
-
-void drawDropdownList(ImDrawList& dl, const WidgetFonts& f, const PixelRect& list, const Dropdown& d,
-                      ImVec2 mouse) {
-    const auto& options = d.options();
+void drawDropdownList(ImDrawList& dl, const WidgetFonts& f, const PixelRect& list,
+                      const std::vector<std::string>& options, int selected, ImVec2 mouse) {
     float rowH = list.height() / float(std::max<size_t>(options.size(), 1));
     box(dl, list, kBox);
     for (size_t i = 0; i < options.size(); ++i) {
         PixelRect row{{list.min.x, list.min.y + rowH * float(i)},
                       {list.max.x, list.min.y + rowH * float(i + 1)}};
         if (row.contains(mouse)) dl.AddRectFilled(row.min, row.max, kHover);
-        if (int(i) == d.value())
+        if (int(i) == selected)
             dl.AddCircleFilled({row.min.x + rowH * 0.3f, (row.min.y + row.max.y) * 0.5f}, rowH * 0.1f,
                                kAccent);
-        drawText(dl, f.regular, rowH * 0.5f, inset(row, rowH * 0.55f, rowH * 0.2f), options[i],
-                 TextAlignment::MiddleLeft, kInk);
+        drawText(dl, f.regular, rowH * 0.5f, inset(row, rowH * 0.55f, rowH * 0.2f), options[i], kMiddleLeft,
+                 kInk);
     }
 }
 
-void drawInputField(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const InputField& field,
-                    bool ownBackground, double seconds) {
+void drawInputField(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const std::string& shown,
+                    bool focused, bool ownBackground, double seconds) {
     if (ownBackground) box(dl, r, kBox);
     float h = r.height(), size = h * 0.5f;
-    std::string shown = field.text();
-    if (field.password) {
-        size_t glyphs = 0; // one mask per character, not per byte of UTF-8
-        for (unsigned char c : shown)
-            glyphs += (c & 0xC0) != 0x80;
-        shown.assign(glyphs, '*');
-    }
     PixelRect inner = inset(r, h * 0.25f, h * 0.25f);
     ImFont* font = fontOr(f.regular);
     float w = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
@@ -248,19 +228,20 @@ void drawInputField(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, co
     float x = inner.min.x + std::min(0.0f, inner.width() - w - size * 0.2f);
     dl.PushClipRect(inner.min, inner.max, true);
     dl.AddText(font, size, {x, (r.min.y + r.max.y - size) * 0.5f}, kInk, shown.c_str());
-    if (field.isFocused() && std::fmod(seconds, 1.0) < 0.6) {
+    if (focused && std::fmod(seconds, 1.0) < 0.6) {
         float cx = x + w + 1;
         dl.AddLine({cx, r.min.y + h * 0.22f}, {cx, r.max.y - h * 0.22f}, kInk, std::max(1.0f, h * 0.04f));
     }
     dl.PopClipRect();
 }
 
-void drawOptionSelector(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const OptionSelector& o) {
+void drawOptionSelector(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r,
+                        const std::string& current) {
     float h = r.height(), cy = (r.min.y + r.max.y) * 0.5f;
     arrow(dl, {r.min.x + h * 0.4f, cy}, h * 0.4f, false, true);
     arrow(dl, {r.max.x - h * 0.4f, cy}, h * 0.4f, false, false);
-    drawText(dl, f.bold ? f.bold : f.regular, h * 0.5f, inset(r, h * 0.8f, h * 0.8f), o.current(),
-             TextAlignment::MiddleCenter, kInk);
+    drawText(dl, f.bold ? f.bold : f.regular, h * 0.5f, inset(r, h * 0.8f, h * 0.8f), current, kMiddleCentre,
+             kInk);
 }
 
 void drawDisabledVeil(ImDrawList& dl, const PixelRect& r) {

@@ -1,21 +1,12 @@
-// WidgetPainter: draws the scene's canvases with ImGui and takes the input that belongs to widgets
-// themselves (taps on an open drop-down list, typing into a focused input field).
+// WidgetPainter: draws the frame packet's widget items with ImGui, over the view.
 #pragma once
 
 #include "platform/desktop/internal/widget_looks.h"
-#include "platform/scene/object.h"
+#include "platform/render/widget_packet.h"
 
 #include <vector>
 
-union SDL_Event;
-
 namespace destruct {
-
-class Scene;
-class Entity;
-class Canvas;
-class Dropdown;
-class InputField;
 
 class SpriteCache;
 
@@ -23,35 +14,20 @@ class WidgetPainter {
   public:
     explicit WidgetPainter(WidgetFonts fonts) : fonts_(fonts) {}
 
-    /// Draws every active top-level canvas (by sorting order, each tree parents first) into `dl` for a
-    /// screen `height` pixels tall; `seconds` blinks the caret. Open drop-down lists go on top.
-    void draw(Scene& scene, ImDrawList& dl, int height, double seconds);
+    /// Draws `items` in their order into `dl`, then the open drop-down lists on top; `seconds` blinks the
+    /// caret and a list row under `mouse` (window pixels) is highlighted.
+    void draw(const std::vector<WidgetItem>& items, ImDrawList& dl, double seconds, Vec2 mouse);
     /// Images with a sprite that has a file draw it, tinted by their colour; null (the default) or a sprite
     /// without a file draws the flat rectangle. The cache must outlive the painter's drawing.
     void setSprites(SpriteCache* sprites) { sprites_ = sprites; }
 
-    /// What an event left for the game after the widgets took their share.
-    struct Left {
-        bool pointer = true;
-        bool keys = true;
-    };
-    /// `pixelsPerPoint` converts mouse coordinates (window points) to pixels.
-    Left handle(const SDL_Event& e, Scene& scene, float pixelsPerPoint, int width, int height);
-
   private:
-    struct OpenList {
-        Ref<Dropdown> dropdown;
-        PixelRect widget, list;
-    };
-    SpriteCache* sprites_ = nullptr;
-    void drawTree(Entity& e, ImDrawList& dl, int height, double seconds);
-    void drawWidget(Entity& e, ImDrawList& dl, const PixelRect& r, double seconds);
-    bool pressAt(ImVec2 p, Scene& scene);
-    Left typeInto(InputField& field, const SDL_Event& e);
+    void drawItem(const WidgetItem& item, ImDrawList& dl, double seconds);
+    void drawImageItem(const WidgetItem& item, ImDrawList& dl);
+    void drawTextItem(const WidgetItem& item, ImDrawList& dl);
 
     WidgetFonts fonts_;
-    std::vector<OpenList> openLists_;
-    ImVec2 mouse_{-1, -1};
+    SpriteCache* sprites_ = nullptr;
 };
 
 } // namespace destruct

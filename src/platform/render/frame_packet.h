@@ -3,6 +3,7 @@
 
 #include "platform/core/mesh_data.h"
 #include "platform/render/material.h"
+#include "platform/render/widget_packet.h"
 
 #include <array>
 #include <glm/glm.hpp>
@@ -93,6 +94,9 @@ struct FramePacket {
     int antiAliasing = 0;    ///< samples per pixel, 0 off
     int textureHalvings = 0; ///< of every texture's full size
     int textureUploadMs = 2; ///< texture upload time a frame may spend
+
+    /// The widgets over the view, in draw order: the desktop paints them, the GL back end never reads them.
+    std::vector<WidgetItem> widgets;
 
     size_t instanceCount() const;
 };

@@ -25,7 +25,8 @@ void cmdRender(Console& con, const std::vector<std::string>& a, const std::strin
                                     {"particles", p.particles.size()},
                                     {"pointLights", p.pointLights.size()},
                                     {"sun", p.haveSun},
-                                    {"shadowCascades", s.shadowCascades}}}});
+                                    {"shadowCascades", s.shadowCascades},
+                                    {"widgets", p.widgets.size()}}}});
 }
 
 const bool kRegistered = Console::addCommand("render", cmdRender);

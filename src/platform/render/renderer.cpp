@@ -5,6 +5,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_world.h"
 #include "platform/render/shadow_cascades.h"
+#include "platform/render/widget_gather.h"
 #include "platform/scene/scene.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     height = std::max(height, 1);
     buildFrame(scene, float(width) / float(height), physicsPoseSource(scene), packet_);
     applyQuality(packet_);
+    gatherWidgets(scene, height, packet_.widgets);
     backend_->draw(packet_, width, height);
     const RenderStats& s = backend_->stats();
     if (auto* world = scene.findSystem<RenderWorld>())

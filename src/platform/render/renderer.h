@@ -17,7 +17,8 @@ class Renderer {
     explicit Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
     /// Draws the scene's main camera view at width x height pixels with the quality level's shadows,
-    /// anti-aliasing and texture resolution, and leaves the figures in the scene's RenderWorld.
+    /// anti-aliasing and texture resolution, and leaves the figures in the scene's RenderWorld. The packet
+    /// also carries the widgets, for the desktop to paint over the view.
     void render(Scene& scene, int width, int height);
     /// The back end's framebuffer as RGB rows from the top down (for screenshots).
     std::vector<uint8_t> readPixels(int width, int height) const {

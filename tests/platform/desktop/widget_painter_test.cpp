@@ -1,5 +1,7 @@
 // Widgets on screen: hidden ones are not drawn, open drop-down lists and focused fields take their input.
+#include "platform/desktop/widget_input.h"
 #include "platform/desktop/widget_painter.h"
+#include "platform/render/widget_gather.h"
 
 #include "platform/scene/entity.h"
 #include "platform/ui/canvas.h"
@@ -46,29 +48,32 @@ class WidgetPainting : public SceneTestContext {
     int drawnVertices() {
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetBackgroundDrawList();
-        painter.draw(scene(), *dl, 1080, 0);
+        gatherWidgets(scene(), 1080, drawn);
+        painter.draw(drawn, *dl, 0, {-1, -1});
         int n = dl->VtxBuffer.Size;
         ImGui::EndFrame();
         return n;
     }
-    WidgetPainter::Left tap(float x, float yFromTop) {
+    WidgetInput::Left tap(float x, float yFromTop) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = int(x);
         e.button.y = int(yFromTop);
-        return painter.handle(e, scene(), 1, 1920, 1080);
+        return input.handle(e, scene(), drawn, 1, 1920, 1080);
     }
-    WidgetPainter::Left typed(Uint32 type, const char* text, SDL_Keycode key = 0) {
+    WidgetInput::Left typed(Uint32 type, const char* text, SDL_Keycode key = 0) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_TEXTINPUT) std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
         e.key.keysym.sym = key;
-        return painter.handle(e, scene(), 1, 1920, 1080);
+        return input.handle(e, scene(), drawn, 1, 1920, 1080);
     }
 
     Entity* canvas = nullptr;
     WidgetPainter painter{{}};
+    WidgetInput input;
+    std::vector<WidgetItem> drawn; ///< the frame on screen, which taps land on
 };
 
 TEST_F(WidgetPainting, OnlyActiveWidgetsAreDrawn) {
@@ -90,7 +95,7 @@ TEST_F(WidgetPainting, AnOpenListTakesTheTapThatPicksAnOption) {
     d->onValueChanged.addListener([&](int v) { changed = v; });
     d->Show();
     drawnVertices();
-    WidgetPainter::Left left = tap(1000, 600 + 60 + 30); // the list hangs below: second row
+    WidgetInput::Left left = tap(1000, 600 + 60 + 30); // the list hangs below: second row
     EXPECT_FALSE(left.pointer) << "the game does not see the tap";
     EXPECT_EQ(d->value(), 1);
     EXPECT_EQ(changed, 1);

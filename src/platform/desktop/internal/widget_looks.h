@@ -2,19 +2,13 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/ui/text.h"
+#include "platform/render/widget_packet.h"
 
 #include <imgui/imgui.h> // by its folder: also reachable from tests, which lack the imgui include path
 #include <string>
 #include <vector>
 
 namespace destruct {
-
-class Toggle;
-class Slider;
-class Dropdown;
-class InputField;
-class OptionSelector;
 
 struct WidgetFonts {
     ImFont* regular = nullptr;
@@ -32,23 +26,23 @@ struct PixelRect {
 
 ImU32 toImColor(Color c, float alphaScale = 1);
 
-/// Text wrapped to the rectangle's width and placed by the alignment; `sizePx` is the font height.
+/// Text wrapped to the rectangle's width and placed in it; `sizePx` is the font height.
 void drawText(ImDrawList& dl, ImFont* font, float sizePx, const PixelRect& r, const std::string& text,
-              TextAlignment alignment, ImU32 color);
+              TextPlacement placement, ImU32 color);
 
 void drawImage(ImDrawList& dl, const PixelRect& r, Color color);
-void drawToggle(ImDrawList& dl, const PixelRect& r, const Toggle& t);
-void drawSlider(ImDrawList& dl, const PixelRect& r, const Slider& s);
-void drawDropdown(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const Dropdown& d,
+void drawToggle(ImDrawList& dl, const PixelRect& r, bool on);
+/// `fraction` of the slider's range, 0..1.
+void drawSlider(ImDrawList& dl, const PixelRect& r, float fraction);
+void drawDropdown(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const std::string& caption,
                   bool ownBackground);
-/// The open option list: rows of the widget's height below it (above when there is no room). Returns the
-/// rows' rectangle.
-PixelRect dropdownListRect(const PixelRect& widget, int optionCount, float screenHeight);
-void drawDropdownList(ImDrawList& dl, const WidgetFonts& f, const PixelRect& list, const Dropdown& d,
-                      ImVec2 mouse);
-void drawInputField(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const InputField& field,
-                    bool ownBackground, double seconds);
-void drawOptionSelector(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const OptionSelector& o);
+/// The open option list: one row an option, `selected` marked, the row under `mouse` highlighted.
+void drawDropdownList(ImDrawList& dl, const WidgetFonts& f, const PixelRect& list,
+                      const std::vector<std::string>& options, int selected, ImVec2 mouse);
+/// `shown` is the text as the player sees it; `focused` fields blink a caret by `seconds`.
+void drawInputField(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const std::string& shown,
+                    bool focused, bool ownBackground, double seconds);
+void drawOptionSelector(ImDrawList& dl, const WidgetFonts& f, const PixelRect& r, const std::string& current);
 /// Greys out a widget the player cannot operate.
 void drawDisabledVeil(ImDrawList& dl, const PixelRect& r);
 

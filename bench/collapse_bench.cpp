@@ -3,9 +3,7 @@
 
 #include "destruction/destructer.h"
 #include "explosions/charge.h"
-#include "game/content.h"
 #include "maps/mapper.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
@@ -190,24 +188,15 @@ void fragmentsAsleep() {
     printRow("10,000 fragments, all asleep, time scale 1", runFrames(c.scene, 60), "60 frames/s", c.world());
 }
 
-void loadAssets() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    log::setQuiet(true);
-    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
-        std::printf("asset problem: %s\n", e.c_str());
-}
-
 const bool kReports = [] {
     addReport("collapse-skyscraper", [] {
-        loadAssets();
+        loadGameContent();
         skyscraper(1, "skyscraper demolished, debris budget 2,000, time scale 1", "60 frames/s, p99 < 33 ms",
                    120);
         skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
     });
     addReport("collapse-fragments", [] {
-        loadAssets();
+        loadGameContent();
         fragments(1, 60, "10,000 fragments moving (first game second), time scale 1", "30 frames/s");
         fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
         fragmentsAsleep();

@@ -2,8 +2,6 @@
 #include "bench_report.h"
 
 #include "destruction/destructer.h"
-#include "game/content.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -83,24 +81,15 @@ double standingTowerStepCost(bool sleeping) {
     return perFrame;
 }
 
-void loadAssets() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    log::setQuiet(true);
-    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
-        std::printf("asset problem: %s\n", e.c_str());
-}
-
 const bool kReports = [] {
     addReport("destruction-broken", [] {
-        loadAssets();
+        loadGameContent();
         for (int budget : {200, 2000})
             for (float s : {1.0f, 0.3f})
                 brokenTower(budget, s);
     });
     addReport("destruction-standing", [] {
-        loadAssets();
+        loadGameContent();
         double awake = standingTowerStepCost(false);
         double asleep = standingTowerStepCost(true);
         std::printf("standing 2,000-block tower: asleep costs %.3f of awake (goal <= 0.2)\n", asleep / awake);

@@ -2,12 +2,9 @@
 // one editor frame with 2,000 placed objects and a moving preview.
 #include "bench_report.h"
 
-#include "builder/build_catalogue.h"
 #include "builder/builder.h"
 #include "builder/map_text.h"
-#include "game/content.h"
 #include "game/game_scene.h"
-#include "platform/core/log.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 
@@ -87,10 +84,7 @@ void editorFigures() {
 
 const bool kReports = [] {
     addReport("editor", [] {
-        log::setQuiet(true);
-        if (BuildCatalogue::global().blocks.empty())
-            for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
-                std::printf("asset problem: %s\n", e.c_str());
+        loadGameContent();
         editorFigures();
     });
     return true;

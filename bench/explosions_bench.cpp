@@ -4,8 +4,6 @@
 #include "explosions/charge.h"
 #include "explosions/explosion.h"
 #include "explosions/tornado.h"
-#include "game/content.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -91,9 +89,7 @@ void tornado(int bodies) {
 
 const bool kReports = [] {
     addReport("explosions", [] {
-        log::setQuiet(true);
-        for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
-            std::printf("asset problem: %s\n", e.c_str());
+        loadGameContent();
         for (int n : {400, 1600})
             blast(n);
         for (int n : {400, 1600})

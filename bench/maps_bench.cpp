@@ -2,11 +2,9 @@
 // skyscraper as one template against 2,000 single block clones.
 #include "bench_report.h"
 
-#include "game/content.h"
 #include "game/game_scene.h"
 #include "maps/map_catalogue.h"
 #include "maps/mapper.h"
-#include "platform/core/log.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
@@ -89,9 +87,7 @@ void catalogueAndScene() {
 
 const bool kReports = [] {
     addReport("maps", [] {
-        log::setQuiet(true);
-        for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
-            std::printf("asset problem: %s\n", e.c_str());
+        loadGameContent();
         catalogueAndScene();
         skyscraperBuild();
     });

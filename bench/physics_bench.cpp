@@ -44,22 +44,6 @@ void ballAt(int i, Vec3& pos, Vec3& vel) {
     vel = {0, 2, 22};
 }
 
-struct StepTimes {
-    std::vector<double> ms;
-    double mean() const { return std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()); }
-    double p95() const {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s[size_t(double(s.size() - 1) * 0.95)];
-    }
-};
-
-template <class F> double timeMs(F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 /// The scene through our layer: components on entities, stepped by the engine's frame loop.
 struct OurWall {
     Scene scene;

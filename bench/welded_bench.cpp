@@ -131,22 +131,6 @@ struct RawTowers : RawBulletWorld {
     }
 };
 
-struct Times {
-    std::vector<double> ms;
-    double mean() const { return std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()); }
-    double p95() const {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s[size_t(double(s.size() - 1) * 0.95)];
-    }
-};
-
-template <class F> double timeMs(F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void report() {
     log::setQuiet(true);
     OurTowers ours;
@@ -156,7 +140,7 @@ void report() {
         ours.step(n);
         raw.step(n);
     }
-    Times a, b;
+    StepTimes a, b;
     for (int n = kSettle; n < kSettle + kMeasured; ++n) {
         a.ms.push_back(timeMs([&] { ours.step(n); }));
         b.ms.push_back(timeMs([&] { raw.step(n); }));

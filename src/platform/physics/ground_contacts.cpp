@@ -1,5 +1,6 @@
 // Ground contacts: every vertex of a box or hull near a plane or a triangle in the step the two meet.
 #include "platform/physics/ground_contacts.h"
+#include "platform/physics/internal/run_order_solver.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
@@ -170,7 +171,7 @@ bool landsOnGround(const btPersistentManifold& m) {
     return true;
 }
 
-class LandingSolver : public btSequentialImpulseConstraintSolver {
+class LandingSolver : public RunOrderSolver {
   protected:
     void convertContacts(btPersistentManifold** manifolds, int count,
                          const btContactSolverInfo& info) override {

@@ -16,7 +16,7 @@ void useGroundContacts(btCollisionDispatcher& dispatcher);
 /// The world's contact solver. A body landing on static ground (every point of the pair new this step)
 /// is pushed out of any overlap by the split push, which moves it without momentum: a long step that finds
 /// the contact already inside the ground would otherwise add that push to the impulse the landing reports.
-/// Resting contacts and body pairs are solved as Bullet does.
+/// Resting contacts and body pairs are solved as Bullet does, in runs (`RunOrderSolver`).
 std::unique_ptr<btSequentialImpulseConstraintSolver> makeContactSolver();
 
 } // namespace destruct::physics

@@ -1,0 +1,49 @@
+// RunOrderSolver: Bullet's sequential impulse solver, shuffling whole joints and manifolds, not rows.
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include <vector>
+
+namespace destruct::physics {
+
+/// Bullet shuffles every solver row on its own each pass, so each row it solves is a cache miss in a pool
+/// of several megabytes, and it reads every joint row every pass even after the joint's own passes are
+/// done: a collapsing skyscraper spent most of its solver time waiting on memory. This solver keeps the
+/// random order (a fixed one biases tall stacks into a lean) but shuffles runs: the rows of one joint,
+/// or the contact or friction rows of one pair of bodies, are solved together, in the order Bullet laid
+/// them out, and a joint leaves the list once it has had its passes. Every row is solved in the same
+/// passes as in Bullet's own solver, with the same row functions; only the order within a pass differs.
+class RunOrderSolver : public btSequentialImpulseConstraintSolver {
+  protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+  private:
+    /// Consecutive rows of one joint (all with the same passes) or of one pair of bodies.
+    struct Run {
+        int first;
+        int count;
+        int passes;
+    };
+
+    static bool handles(const btContactSolverInfo& info);
+    void shuffle(std::vector<Run>& runs);
+    btScalar solveJoints(int iteration);
+    btScalar solveContacts();
+    btScalar solveFriction();
+    btScalar solveRollingFriction();
+
+    std::vector<Run> jointRuns_;
+    std::vector<Run> contactRuns_;
+    std::vector<Run> frictionRuns_;
+};
+
+} // namespace destruct::physics

@@ -1,0 +1,138 @@
+// RunOrderSolver: the solver's passes over joint, contact and friction rows, shuffled run by run.
+#include "platform/physics/internal/run_order_solver.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace destruct::physics {
+
+namespace {
+
+/// Cuts a row pool into runs of consecutive rows that `same` says belong together.
+template <class Same> void cutRuns(const btConstraintArray& pool, Same same, auto& runs, auto passes) {
+    runs.clear();
+    for (int i = 0; i < pool.size();) {
+        int j = i + 1;
+        while (j < pool.size() && same(pool[i], pool[j]))
+            ++j;
+        runs.push_back({i, j - i, passes(pool[i])});
+        i = j;
+    }
+}
+
+bool sameJoint(const btSolverConstraint& a, const btSolverConstraint& b) {
+    return a.m_originalContactPoint == b.m_originalContactPoint;
+}
+
+bool samePair(const btSolverConstraint& a, const btSolverConstraint& b) {
+    return a.m_solverBodyIdA == b.m_solverBodyIdA && a.m_solverBodyIdB == b.m_solverBodyIdB;
+}
+
+} // namespace
+
+bool RunOrderSolver::handles(const btContactSolverInfo& info) {
+    return (info.m_solverMode & SOLVER_RANDMIZE_ORDER) &&
+           !(info.m_solverMode & SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS);
+}
+
+btScalar RunOrderSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                      btPersistentManifold** manifolds, int numManifolds,
+                                                      btTypedConstraint** constraints, int numConstraints,
+                                                      const btContactSolverInfo& info,
+                                                      btIDebugDraw* debugDrawer) {
+    btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    auto ownPasses = [](const btSolverConstraint& row) { return row.m_overrideNumSolverIterations; };
+    auto worldPasses = [&](const btSolverConstraint&) { return info.m_numIterations; };
+    cutRuns(m_tmpSolverNonContactConstraintPool, sameJoint, jointRuns_, ownPasses);
+    cutRuns(m_tmpSolverContactConstraintPool, samePair, contactRuns_, worldPasses);
+    cutRuns(m_tmpSolverContactFrictionConstraintPool, samePair, frictionRuns_, worldPasses);
+    return r;
+}
+
+void RunOrderSolver::shuffle(std::vector<Run>& runs) {
+    for (int j = 0; j < int(runs.size()); ++j)
+        std::swap(runs[size_t(j)], runs[size_t(btRandInt2(j + 1))]);
+}
+
+btScalar RunOrderSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                              btPersistentManifold** manifolds, int numManifolds,
+                                              btTypedConstraint** constraints, int numConstraints,
+                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    if (!handles(info))
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
+                                                                         manifolds, numManifolds, constraints,
+                                                                         numConstraints, info, debugDrawer);
+    // Our joints are all solved through their rows; none uses Bullet's obsolete per-joint solve.
+    btScalar residual = solveJoints(iteration);
+    if (iteration < info.m_numIterations) {
+        shuffle(contactRuns_);
+        shuffle(frictionRuns_);
+        residual = std::max(residual, solveContacts());
+        residual = std::max(residual, solveFriction());
+        residual = std::max(residual, solveRollingFriction());
+    }
+    return residual;
+}
+
+btScalar RunOrderSolver::solveJoints(int iteration) {
+    shuffle(jointRuns_);
+    btScalar residual = 0;
+    for (const Run& run : jointRuns_)
+        for (int k = run.first; k < run.first + run.count; ++k) {
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[k];
+            btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                           m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+            residual = std::max(residual, r * r);
+        }
+    // A joint that has had all its passes is not looked at again in this solve.
+    std::erase_if(jointRuns_, [&](const Run& run) { return run.passes <= iteration + 1; });
+    return residual;
+}
+
+btScalar RunOrderSolver::solveContacts() {
+    btScalar residual = 0;
+    for (const Run& run : contactRuns_)
+        for (int k = run.first; k < run.first + run.count; ++k) {
+            const btSolverConstraint& row = m_tmpSolverContactConstraintPool[k];
+            btScalar r = resolveSingleConstraintRowLowerLimit(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                              m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+            residual = std::max(residual, r * r);
+        }
+    return residual;
+}
+
+btScalar RunOrderSolver::solveFriction() {
+    btScalar residual = 0;
+    for (const Run& run : frictionRuns_)
+        for (int k = run.first; k < run.first + run.count; ++k) {
+            btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[k];
+            btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+            if (!(push > 0)) continue;
+            row.m_lowerLimit = -(row.m_friction * push);
+            row.m_upperLimit = row.m_friction * push;
+            btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                           m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+            residual = std::max(residual, r * r);
+        }
+    return residual;
+}
+
+btScalar RunOrderSolver::solveRollingFriction() {
+    // Bullet solves these in their own order too; there are few (rolling balls).
+    btScalar residual = 0;
+    for (int k = 0; k < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++k) {
+        btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[k];
+        btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        if (!(push > 0)) continue;
+        btScalar limit = std::min(row.m_friction * push, row.m_friction);
+        row.m_lowerLimit = -limit;
+        row.m_upperLimit = limit;
+        btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                       m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+        residual = std::max(residual, r * r);
+    }
+    return residual;
+}
+
+} // namespace destruct::physics

@@ -50,9 +50,28 @@ btScalar RunOrderSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies
     return r;
 }
 
+int RunOrderSolver::below(int n) {
+    // Bullet's own generator calls into its library and divides for every draw; a draw per row and pass
+    // showed in the solver's time.
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return int((uint64_t(seed_) * uint64_t(n)) >> 32);
+}
+
 void RunOrderSolver::shuffle(std::vector<Run>& runs) {
     for (int j = 0; j < int(runs.size()); ++j)
-        std::swap(runs[size_t(j)], runs[size_t(btRandInt2(j + 1))]);
+        std::swap(runs[size_t(j)], runs[size_t(below(j + 1))]);
+}
+
+const std::vector<int>& RunOrderSolver::shuffledRows(const Run& run) {
+    // A run's rows sit together in memory, so their order costs nothing to shuffle; a fixed order within a
+    // body pair's contacts tips a tall stack the same way every pass.
+    rows_.resize(size_t(run.count));
+    for (int j = 0; j < run.count; ++j) {
+        int k = below(j + 1);
+        rows_[size_t(j)] = rows_[size_t(k)];
+        rows_[size_t(k)] = run.first + j;
+    }
+    return rows_;
 }
 
 btScalar RunOrderSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -93,7 +112,7 @@ btScalar RunOrderSolver::solveJoints(int iteration) {
 btScalar RunOrderSolver::solveContacts() {
     btScalar residual = 0;
     for (const Run& run : contactRuns_)
-        for (int k = run.first; k < run.first + run.count; ++k) {
+        for (int k : shuffledRows(run)) {
             const btSolverConstraint& row = m_tmpSolverContactConstraintPool[k];
             btScalar r = resolveSingleConstraintRowLowerLimit(m_tmpSolverBodyPool[row.m_solverBodyIdA],
                                                               m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
@@ -105,7 +124,7 @@ btScalar RunOrderSolver::solveContacts() {
 btScalar RunOrderSolver::solveFriction() {
     btScalar residual = 0;
     for (const Run& run : frictionRuns_)
-        for (int k = run.first; k < run.first + run.count; ++k) {
+        for (int k : shuffledRows(run)) {
             btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[k];
             btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
             if (!(push > 0)) continue;

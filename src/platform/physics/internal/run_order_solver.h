@@ -3,6 +3,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace destruct::physics {
@@ -11,8 +12,8 @@ namespace destruct::physics {
 /// of several megabytes, and it reads every joint row every pass even after the joint's own passes are
 /// done: a collapsing skyscraper spent most of its solver time waiting on memory. This solver keeps the
 /// random order (a fixed one biases tall stacks into a lean) but shuffles runs: the rows of one joint,
-/// or the contact or friction rows of one pair of bodies, are solved together, in the order Bullet laid
-/// them out, and a joint leaves the list once it has had its passes. Every row is solved in the same
+/// or the contact or friction rows of one pair of bodies, are solved together, in an order shuffled
+/// within the run, and a joint leaves the list once it has had its passes. Every row is solved in the same
 /// passes as in Bullet's own solver, with the same row functions; only the order within a pass differs.
 class RunOrderSolver : public btSequentialImpulseConstraintSolver {
   protected:
@@ -35,7 +36,9 @@ class RunOrderSolver : public btSequentialImpulseConstraintSolver {
     };
 
     static bool handles(const btContactSolverInfo& info);
+    int below(int n);
     void shuffle(std::vector<Run>& runs);
+    const std::vector<int>& shuffledRows(const Run& run);
     btScalar solveJoints(int iteration);
     btScalar solveContacts();
     btScalar solveFriction();
@@ -44,6 +47,8 @@ class RunOrderSolver : public btSequentialImpulseConstraintSolver {
     std::vector<Run> jointRuns_;
     std::vector<Run> contactRuns_;
     std::vector<Run> frictionRuns_;
+    std::vector<int> rows_;
+    uint32_t seed_ = 0;
 };
 
 } // namespace destruct::physics

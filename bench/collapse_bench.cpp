@@ -53,21 +53,16 @@ struct FrameTimes {
     }
 };
 
-double subStepsSoFar(Scene& scene) {
-    std::map<std::string, double> stats;
-    scene.system<PhysicsWorld>().addStats(stats);
-    return stats["total.physicsSubSteps"];
-}
-
 FrameTimes runFrames(Scene& scene, int frames) {
     FrameTimes t;
+    PhysicsWorld& world = scene.system<PhysicsWorld>();
     for (int i = 0; i < frames; ++i) {
-        double before = subStepsSoFar(scene);
+        uint64_t before = world.subStepsTaken();
         auto start = std::chrono::steady_clock::now();
         scene.runFrame(kFrame);
         t.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        t.subSteps.push_back(int(subStepsSoFar(scene) - before));
+        t.subSteps.push_back(int(world.subStepsTaken() - before));
     }
     return t;
 }

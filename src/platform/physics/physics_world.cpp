@@ -49,6 +49,10 @@ int PhysicsWorld::sleepingBodyCount() const {
     return n;
 }
 
+uint64_t PhysicsWorld::subStepsTaken() const {
+    return state_->subSteps;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 uint32_t layerMask, bool hitTriggers) {
     auto hits = state_->raycast(origin, direction, maxDistance, layerMask, hitTriggers, false);
@@ -128,10 +132,11 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
 }
 
 void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
-    stats["bodies"] = bodyCount();
-    int asleep = sleepingBodyCount();
+    // Walked here, when `stat` asks, rather than kept up every step.
+    int bodies = bodyCount(), asleep = sleepingBodyCount();
+    stats["bodies"] = bodies;
     stats["bodiesAsleep"] = asleep;
-    stats["bodiesAwake"] = bodyCount() - asleep;
+    stats["bodiesAwake"] = bodies - asleep;
     int joints = 0;
     for (auto& j : state_->joints)
         joints += j->constraint != nullptr;

@@ -39,6 +39,8 @@ class PhysicsWorld : public SceneSystem {
     int bodyCount() const;
     /// Bodies at rest that the simulation skips until something wakes them.
     int sleepingBodyCount() const;
+    /// Bullet steps taken since the world was made (a game step runs one or more).
+    uint64_t subStepsTaken() const;
 
     /// The nearest collider along the ray within maxDistance metres whose entity layer is in layerMask;
     /// triggers only when asked. Sees every change made to components so far.

@@ -4,6 +4,8 @@
 #include "platform/scene/field.h"
 #include "platform/scene/routine.h"
 
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace destruct {
@@ -15,12 +17,24 @@ struct Clock;
 struct Collision;
 class Collider;
 
-/// Declares a component's registered name; put it first in the class body.
+/// The per-frame steps a component type has its own code for; the scene walks only those.
+enum FrameHook : unsigned {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+/// Declares a component's registered name and its per-frame steps; put it first in the class body.
 #define DESTRUCT_COMPONENT(Type)                                                                             \
   public:                                                                                                    \
     static constexpr const char* kTypeName = #Type;                                                          \
     const char* typeName() const override {                                                                  \
         return kTypeName;                                                                                    \
+    }                                                                                                        \
+    unsigned frameHooks() const override {                                                                   \
+        return ::destruct::detail::frameHooksOf(typeid(*this) == typeid(Type), &Type::fixedUpdate,           \
+                                                &Type::update, &Type::lateUpdate);                           \
     }
 
 class Component : public Object {
@@ -28,6 +42,9 @@ class Component : public Object {
     ~Component() override;
 
     virtual const char* typeName() const = 0;
+    /// Which of fixedUpdate, update and lateUpdate this type overrides (FrameHook bits); read once, when
+    /// the component starts. DESTRUCT_COMPONENT works it out; without it every step counts as overridden.
+    virtual unsigned frameHooks() const { return kAllFrameHooks; }
     /// Declares the designer fields; see field.h.
     virtual void visitFields(FieldVisitor&) {}
 
@@ -82,4 +99,17 @@ class Component : public Object {
     bool destroying_ = false;
 };
 
+namespace detail {
+
+/// A step's member pointer names Component only when no class down to the component's own type
+/// overrides it. A subclass that does not declare itself may override more: then every step counts.
+template <class F, class U, class L>
+constexpr unsigned frameHooksOf(bool ownType, void (F::*)(), void (U::*)(), void (L::*)()) {
+    if (!ownType) return kAllFrameHooks;
+    return (std::is_same_v<F, Component> ? 0u : unsigned(kFixedUpdateHook)) |
+           (std::is_same_v<U, Component> ? 0u : unsigned(kUpdateHook)) |
+           (std::is_same_v<L, Component> ? 0u : unsigned(kLateUpdateHook));
+}
+
+} // namespace detail
 } // namespace destruct

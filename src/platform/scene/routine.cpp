@@ -65,6 +65,7 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     auto state = h.promise().state;
     state->scheduler = this;
     entries_.push_back({h, owner, state});
+    ++liveByOwner_[owner];
     resume(entries_.size() - 1);
     return RoutineHandle(state);
 }
@@ -80,12 +81,8 @@ void RoutineScheduler::resume(size_t index) {
     // The vector may have grown while the routine ran; look the entry up again by its state.
     if (state->cancelRequested || h.done()) {
         state->status = state->cancelRequested ? RoutineStatus::Cancelled : RoutineStatus::Done;
-        for (auto& e : entries_) {
-            if (e.state == state && e.handle) {
-                e.handle.destroy();
-                e.handle = {};
-            }
-        }
+        for (auto& e : entries_)
+            if (e.state == state && e.handle) end(e);
     }
     if (running_ == 0) sweep();
 }
@@ -155,13 +152,21 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
             continue;
         }
         e.state->status = RoutineStatus::Cancelled;
-        e.handle.destroy();
-        e.handle = {};
+        end(e);
     }
     if (running_ == 0) sweep();
 }
 
+void RoutineScheduler::end(Entry& e) {
+    const Component* owner = e.owner;
+    auto it = liveByOwner_.find(owner);
+    if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+    e.handle.destroy();
+    e.handle = {};
+}
+
 void RoutineScheduler::stopOwner(const Component* owner) {
+    if (!liveByOwner_.contains(owner)) return;
     std::vector<RoutineHandle> mine;
     for (auto& e : entries_) {
         if (e.owner == owner && e.handle) mine.emplace_back(e.state);

@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace destruct {
@@ -160,10 +161,14 @@ class RoutineScheduler {
     };
     void resume(size_t index);
     bool due(const RoutineState& s, bool endOfFrame) const;
+    /// Destroys the entry's frame; the entry itself goes at the next sweep.
+    void end(Entry& e);
     void sweep();
 
     const Clock& clock_;
     std::vector<Entry> entries_;
+    // Live routines of each owner, so a component without routines is stopped without a search.
+    std::unordered_map<const Component*, int> liveByOwner_;
     int running_ = 0;
 };
 

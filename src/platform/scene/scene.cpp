@@ -189,7 +189,10 @@ void Scene::runStarts() {
             c->startQueued_ = false;
             if (c->destroying_ || c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            updatables_.push_back(c);
+            unsigned hooks = c->frameHooks();
+            if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(c);
+            if (hooks & kUpdateHook) updaters_.push_back(c);
+            if (hooks & kLateUpdateHook) lateUpdaters_.push_back(c);
             c->start();
         }
     }
@@ -300,8 +303,11 @@ void Scene::sweepRemovals() {
                 routines_.stopOwner(&c);
             }
         }
-        std::erase_if(updatables_, [&](Component* c) { return dead.count(c) != 0; });
-        std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c) != 0; });
+        auto isDead = [&](Component* c) { return dead.count(c) != 0; };
+        std::erase_if(fixedUpdaters_, isDead);
+        std::erase_if(updaters_, isDead);
+        std::erase_if(lateUpdaters_, isDead);
+        std::erase_if(pendingStart_, isDead);
         for (Component* c : comps) {
             auto& list = c->entity_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -318,6 +324,15 @@ void Scene::addSystem(std::unique_ptr<SceneSystem> s, std::type_index type) {
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
+void Scene::runStep(std::vector<Component*>& list, void (Component::*step)()) {
+    // The length is read once: nothing joins a list during a walk, starts run between the walks.
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->destroying_ && c->isActiveAndEnabled()) (c->*step)();
+    }
+}
+
 void Scene::runFrame(double realDelta) {
     Scene* previous = gCurrent;
     gCurrent = this;
@@ -328,27 +343,15 @@ void Scene::runFrame(double realDelta) {
         systems_[i]->beginFrame(*this);
     profiler.lap(FrameProfiler::kUpdate);
     while (clock_.takeFixedStep()) {
-        size_t n = updatables_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = updatables_[i];
-            if (!c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
+        runStep(fixedUpdaters_, &Component::fixedUpdate);
         profiler.lap(FrameProfiler::kFixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->fixedStep(*this, clock_.fixedDeltaTime);
         profiler.lap(FrameProfiler::kPhysics);
     }
     runStarts();
-    size_t n = updatables_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updatables_[i];
-        if (!c->destroying_ && c->isActiveAndEnabled()) c->update();
-    }
-    n = updatables_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updatables_[i];
-        if (!c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runStep(updaters_, &Component::update);
+    runStep(lateUpdaters_, &Component::lateUpdate);
     routines_.resumeTimed();
     profiler.lap(FrameProfiler::kUpdate);
     for (size_t i = 0; i < systems_.size(); ++i)

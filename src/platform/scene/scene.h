@@ -116,6 +116,7 @@ class Scene {
     void activateTree(Entity& root);
     void queueStart(Component& c);
     void runStarts();
+    void runStep(std::vector<Component*>& list, void (Component::*step)());
     void retag(Entity& e, const std::string& oldTag);
     void removeEntityNow(Entity& e);
     Entity* cloneTree(const Entity& proto, Entity* parent, std::unordered_map<const Entity*, Entity*>& emap,
@@ -129,7 +130,10 @@ class Scene {
     std::vector<Entity*> roots_;
     std::unordered_map<std::string, std::map<int, Entity*>> tagIndex_;
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> updatables_;
+    // Started components with their own per-frame step, one list a step, each in start order.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Entity*> removeEntities_;
     std::vector<Component*> removeComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

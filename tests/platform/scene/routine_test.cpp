@@ -128,6 +128,28 @@ TEST_F(Routines, DestroyedOwnersRoutinesEndWithIt) {
     EXPECT_EQ(scene().routines().count(), 0u);
 }
 
+TEST_F(Routines, EveryLiveRoutineEndsWithItsOwnerWhateverEndedBeforeIt) {
+    Entity* e = entity("w");
+    auto* w = e->add<Waiter>();
+    Completion ready;
+    ready.complete();
+    auto atOnce = w->startRoutine(w->waitsForCompletion(ready));
+    auto stopped = w->startRoutine(w->gameWait(5));
+    w->stopRoutine(stopped);
+    w->stopRoutine(stopped);
+    auto soon = w->startRoutine(w->gameWait(0.01));
+    auto everyFrame = w->startRoutine(w->frameByFrame());
+    auto later = w->startRoutine(w->gameWait(5));
+    frames(3);
+    EXPECT_EQ(atOnce.status(), RoutineStatus::Done);
+    EXPECT_EQ(soon.status(), RoutineStatus::Done);
+    scene().destroy(e);
+    frames(1);
+    EXPECT_EQ(everyFrame.status(), RoutineStatus::Cancelled);
+    EXPECT_EQ(later.status(), RoutineStatus::Cancelled);
+    EXPECT_EQ(scene().routines().count(), 0u);
+}
+
 TEST_F(Routines, OutsideCompletionResumesTheRoutine) {
     auto* w = entity("w")->add<Waiter>();
     Completion c;

@@ -257,10 +257,27 @@ void Scene::destroy(Component* c) {
     removeComponents_.push_back(c);
 }
 
+void Scene::detachAll(const std::vector<Entity*>& ents) {
+    // One pass over the roots and over each parent's children, however many of them leave.
+    std::unordered_set<Entity*> leaving(ents.begin(), ents.end());
+    auto isLeaving = [&](Entity* x) { return leaving.count(x) != 0; };
+    bool roots = false;
+    std::unordered_set<Entity*> parents;
+    for (Entity* e : ents) {
+        if (Entity* p = e->transform_.parent_)
+            parents.insert(p);
+        else
+            roots = true;
+        e->transform_.parent_ = nullptr;
+    }
+    if (roots) std::erase_if(roots_, isLeaving);
+    for (Entity* p : parents)
+        std::erase_if(p->transform_.children_, isLeaving);
+}
+
 void Scene::removeEntityNow(Entity& e) {
     std::vector<Entity*> sub;
     collectSubtree(e, sub);
-    e.transform_.detachFromParent();
     for (auto it = sub.rbegin(); it != sub.rend(); ++it) {
         Entity* x = *it;
         auto t = tagIndex_.find(x->tag_);
@@ -312,6 +329,7 @@ void Scene::sweepRemovals() {
             auto& list = c->entity_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
+        detachAll(ents);
         for (Entity* e : ents)
             removeEntityNow(*e);
     }

@@ -118,6 +118,9 @@ class Scene {
     void runStarts();
     void runStep(std::vector<Component*>& list, void (Component::*step)());
     void retag(Entity& e, const std::string& oldTag);
+    /// Takes entities out of their parents' children or the roots; their subtrees stay whole.
+    void detachAll(const std::vector<Entity*>& ents);
+    /// Deletes an entity already detached, with its subtree.
     void removeEntityNow(Entity& e);
     Entity* cloneTree(const Entity& proto, Entity* parent, std::unordered_map<const Entity*, Entity*>& emap,
                       std::unordered_map<const Component*, Component*>& cmap);

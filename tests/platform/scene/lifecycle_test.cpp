@@ -22,6 +22,14 @@ class AddsInAwake : public Component {
 };
 DESTRUCT_REGISTER_COMPONENT(AddsInAwake);
 
+/// Asks for another entity's removal from its own removal, while the sweep runs.
+class TakesAlong : public Component {
+    DESTRUCT_COMPONENT(TakesAlong)
+  public:
+    Ref<Entity> other;
+    void onDestroy() override { scene()->destroy(other.get()); }
+};
+
 using Lifecycle = SceneTestContext;
 
 TEST_F(Lifecycle, AddingToAnActiveEntityActivatesBeforeAddReturns) {
@@ -95,6 +103,24 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsItsEntity) {
     frames(1);
     EXPECT_FALSE(ref);
     EXPECT_NE(scene().findById(e->id()), nullptr);
+}
+
+TEST_F(Lifecycle, ManyRemovalsAtOnceKeepTheOrderOfWhatStays) {
+    std::vector<Entity*> roots, kids;
+    Entity* parent = entity("parent");
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(entity("r" + std::to_string(i)));
+        kids.push_back(entity("k" + std::to_string(i), {}, parent));
+    }
+    Entity* grandchild = entity("g", {}, kids[4]);
+    roots[1]->add<TakesAlong>()->other.reset(roots[5]);
+    for (Entity* e : {roots[1], roots[3], kids[0], kids[2], kids[4], grandchild})
+        scene().destroy(e);
+    frames(1);
+    EXPECT_THAT(scene().roots(), ElementsAre(parent, roots[0], roots[2], roots[4]))
+        << "a removal asked for during the sweep goes in the same sweep";
+    EXPECT_THAT(parent->transform().children(), ElementsAre(kids[1], kids[3], kids[5]));
+    EXPECT_EQ(scene().entityCount(), 7u);
 }
 
 TEST_F(Lifecycle, TagQueriesSeeOnlyActiveEntitiesInCreationOrder) {

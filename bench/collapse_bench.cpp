@@ -78,6 +78,20 @@ void printSpread(const FrameTimes& t, Scene& scene) {
         c.fixedDeltaTime, framesPerStep, most, t.perSubStepMax());
 }
 
+/// Frames that ran a physics step and frames that ran none: the second kind is the scene's own work.
+void printStepSplit(const FrameTimes& t) {
+    double msWith = 0, msWithout = 0;
+    int with = 0;
+    for (size_t i = 0; i < t.ms.size(); ++i) {
+        bool stepped = t.subSteps[i] > 0;
+        with += stepped;
+        (stepped ? msWith : msWithout) += t.ms[i];
+    }
+    int without = int(t.ms.size()) - with;
+    std::printf("  %d frames with a physics step, mean %.2f ms; %d without one, mean %.3f ms\n", with,
+                with ? msWith / with : 0.0, without, without ? msWithout / without : 0.0);
+}
+
 /// One scene with the game's settings object, on flat ground, debris detail 3.
 struct CollapseScene {
     Scene scene;
@@ -180,7 +194,9 @@ void fragmentsAsleep() {
     for (; frames < 720 && c.world().sleepingBodyCount() < c.world().bodyCount() * 99 / 100; ++frames)
         c.scene.runFrame(kFrame);
     std::printf("  (asleep after %.1f game seconds)\n", double(frames + 1) * kFrame);
-    printRow("10,000 fragments, all asleep, time scale 1", runFrames(c.scene, 60), "60 frames/s", c.world());
+    FrameTimes t = runFrames(c.scene, 60);
+    printRow("10,000 fragments, all asleep, time scale 1", t, "60 frames/s", c.world());
+    printStepSplit(t);
 }
 
 const bool kReports = [] {

@@ -158,8 +158,7 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::end(Entry& e) {
-    const Component* owner = e.owner;
-    auto it = liveByOwner_.find(owner);
+    auto it = liveByOwner_.find(e.owner);
     if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
     e.handle.destroy();
     e.handle = {};

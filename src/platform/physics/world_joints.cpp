@@ -47,20 +47,14 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 void WorldState::syncJoints() {
     ++syncs;
     toSync.clear();
-    auto take = [&](JointRecord* j) {
-        if (j->dead || j->syncedIn == syncs) return;
-        j->syncedIn = syncs;
-        toSync.push_back(j);
-    };
-    for (JointRecord* j : unbuilt)
-        take(j);
     for (auto& b : bodies)
-        if (b->inWorld && !b->dead && b->rb->isActive())
-            for (JointRecord* j : b->joints)
-                take(j);
-    // In creation order, as constraints enter Bullet's list in the order they are built.
-    std::sort(toSync.begin(), toSync.end(),
-              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+        if (b->inWorld && !b->dead && b->rb->isActive()) b->activeIn = syncs;
+    auto awake = [&](const BodyRecord* b) { return b && b->activeIn == syncs; };
+    // Creation order, as constraints enter Bullet's list in the order they are built; a walk of the
+    // records in order needs no sort of the joints picked.
+    for (auto& j : joints)
+        if (!j->dead && (j->unbuilt || (j->constraint && (awake(j->a) || awake(j->b)))))
+            toSync.push_back(j.get());
     for (JointRecord* j : toSync)
         syncJoint(*j);
     // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
@@ -90,7 +84,9 @@ void WorldState::syncJoint(JointRecord& j) {
     // A body of another scene lives in another Bullet world: no constraint can span the two.
     if (other && !DESTRUCT_ASSERT(other->scene() == &scene, "a joint connected to a body of another scene"))
         return dropConstraint(j);
-    BodyRecord* a = usable(jt.entity().get<Rigidbody>());
+    // A built joint's body is still its entity's first Rigidbody: components are only ever appended, and
+    // that body leaving drops the constraint. Looking it up by type again costs more than the rest.
+    BodyRecord* a = j.constraint ? usable(j.a->body) : usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
     bool ready = a && (!other || b) && a != b;
     if (j.carrier) {

@@ -98,6 +98,7 @@ struct BodyRecord {
     bool posed = false;
     bool wasActive = true;
     uint64_t listedIn = 0;          ///< the last `WorldState::writeRounds` that listed it in `moving`
+    uint64_t activeIn = 0;          ///< the last `WorldState::syncs` round that found it awake
     int nesting = 0;                ///< bodies above it in the hierarchy
     uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
     std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
@@ -119,9 +120,8 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{};      ///< metres in A's frame
-    uint64_t syncedIn = 0; ///< the last `WorldState::syncs` round that looked at it
-    bool unbuilt = false;  ///< listed in `WorldState::unbuilt`
+    Vec3 anchorInA{};     ///< metres in A's frame
+    bool unbuilt = false; ///< listed in `WorldState::unbuilt`
     bool dead = false;
     /// A weld and its mirror (the connected body's weld back) are one constraint, built for the first;
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
@@ -281,6 +281,8 @@ struct WorldState {
     std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
     std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
     uint64_t syncs = 0;                          // sync rounds taken
+    uint64_t stampsSynced = kNeverSynced;        // the newest transform stamp when the last sync ended
+    bool posesMoved = true;                      // some transform was touched since then
     std::vector<BodyRecord*> moving;             // bodies the next pose write-back looks at
     uint64_t writeRounds = 0;                    // pose write-backs taken
     uint64_t steps = 0;                          // game steps taken

@@ -84,10 +84,18 @@ void castFrames(RayScene& s, const char* label, Vec3 eye, Vec3 target, float spr
             (r == 0 ? first : rest).push_back(ms * 1e3);
         }
     }
-    std::printf("%-52s first ray of a frame %7.1f us, later rays %7.1f us (median), %d of %d hit, "
+    std::printf("%-60s first ray of a frame %7.1f us, later rays %7.1f us (median), %d of %d hit, "
                 "bodies %d, %d asleep, load %.1f\n",
                 label, median(first), median(rest), hits, frames * kRaysAFrame, s.world().bodyCount(),
                 s.world().sleepingBodyCount(), loadAverage());
+}
+
+/// A stone block without its body, moved by code between rays, as an aim marker might be.
+Entity* staticBlock(RayScene& s) {
+    Entity* e =
+        s.scene.instantiate(*TemplateLibrary::global().find("blocks/stone_cube"), {0, -50, 0}, Quat{});
+    e->get<Rigidbody>()->setEnabled(false);
+    return e;
 }
 
 void skyscraperRays() {
@@ -114,19 +122,23 @@ void fragmentRays() {
     RayScene s;
     const Template* cube = TemplateLibrary::global().find("blocks/stone_cube");
     std::vector<Destructer*> blocks;
+    // 2.5 m apart, so each cube's heap is an island of its own and falls asleep when it rests.
     for (int i = 0; i < 200; ++i)
         blocks.push_back(
-            s.scene.instantiate(*cube, {float(i % 16) * 1.05f, 10.5f, float(i / 16) * 1.05f}, Quat{})
+            s.scene.instantiate(*cube, {float(i % 16) * 2.5f, 10.5f, float(i / 16) * 2.5f}, Quat{})
                 ->get<Destructer>());
     s.scene.runFrame(kFrame);
     s.ss->maxDebris = 10000;
     for (Destructer* d : blocks)
         d->Dead();
-    Vec3 eye{8, 6, -30};
-    castFrames(s, "heap of fragments falling", eye, {8, 1, 6}, 6, 60, nullptr);
-    for (int i = 0; i < 240; ++i)
+    Vec3 eye{20, 4, -30}, heap{20, 0.5f, 15};
+    castFrames(s, "heap of fragments falling", eye, heap, 15, 60, nullptr);
+    s.ss->SetSpeed(1);
+    for (int i = 0; i < 720 && s.world().sleepingBodyCount() < s.world().bodyCount() * 99 / 100; ++i)
         s.scene.runFrame(kFrame);
-    castFrames(s, "heap of fragments settled", eye, {8, 1, 6}, 6, 60, nullptr);
+    castFrames(s, "heap of fragments asleep", eye, heap, 15, 60, nullptr);
+    castFrames(s, "heap of fragments asleep, a static block moved between rays", eye, heap, 15, 60,
+               staticBlock(s));
     std::printf("  body pose hash %016llx\n", (unsigned long long)poseHash(s.scene));
 }
 

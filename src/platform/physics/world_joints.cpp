@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace destruct::physics {
@@ -46,15 +47,25 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 
 void WorldState::syncJoints() {
     ++syncs;
-    toSync.clear();
+    // Constraints enter Bullet's list in the order they are built, so joints are synced in creation
+    // order: each joint picked sets the bit of its place in `joints`, and the set bits are read in order.
+    // No sort of the picked joints, which cost more than syncing them, and no walk of the sleeping ones.
+    picked.assign((joints.size() + 63) / 64, 0);
+    auto take = [&](JointRecord* j) {
+        if (j->dead) return;
+        if (j->slot >= joints.size() || joints[j->slot].get() != j) placeJoints();
+        picked[j->slot / 64] |= uint64_t(1) << (j->slot % 64);
+    };
+    for (JointRecord* j : unbuilt)
+        take(j);
     for (auto& b : bodies)
-        if (b->inWorld && !b->dead && b->rb->isActive()) b->activeIn = syncs;
-    auto awake = [&](const BodyRecord* b) { return b && b->activeIn == syncs; };
-    // Creation order, as constraints enter Bullet's list in the order they are built; a walk of the
-    // records in order needs no sort of the joints picked.
-    for (auto& j : joints)
-        if (!j->dead && (j->unbuilt || (j->constraint && (awake(j->a) || awake(j->b)))))
-            toSync.push_back(j.get());
+        if (b->inWorld && !b->dead && b->rb->isActive())
+            for (JointRecord* j : b->joints)
+                take(j);
+    toSync.clear();
+    for (size_t w = 0; w < picked.size(); ++w)
+        for (uint64_t bits = picked[w]; bits; bits &= bits - 1)
+            toSync.push_back(joints[w * 64 + size_t(std::countr_zero(bits))].get());
     for (JointRecord* j : toSync)
         syncJoint(*j);
     // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
@@ -63,6 +74,11 @@ void WorldState::syncJoints() {
         j->unbuilt = keep;
         return !keep;
     });
+}
+
+void WorldState::placeJoints() {
+    for (size_t i = 0; i < joints.size(); ++i)
+        joints[i]->slot = i;
 }
 
 void WorldState::listUnbuilt(JointRecord& j) {

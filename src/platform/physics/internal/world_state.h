@@ -98,7 +98,6 @@ struct BodyRecord {
     bool posed = false;
     bool wasActive = true;
     uint64_t listedIn = 0;          ///< the last `WorldState::writeRounds` that listed it in `moving`
-    uint64_t activeIn = 0;          ///< the last `WorldState::syncs` round that found it awake
     int nesting = 0;                ///< bodies above it in the hierarchy
     uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
     std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
@@ -120,8 +119,9 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{};     ///< metres in A's frame
-    bool unbuilt = false; ///< listed in `WorldState::unbuilt`
+    Vec3 anchorInA{};       ///< metres in A's frame
+    size_t slot = SIZE_MAX; ///< its place in `WorldState::joints` when last counted
+    bool unbuilt = false;   ///< listed in `WorldState::unbuilt`
     bool dead = false;
     /// A weld and its mirror (the connected body's weld back) are one constraint, built for the first;
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
@@ -194,6 +194,8 @@ struct WorldState {
     /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
     /// cannot have moved, and is looked at again when one of them wakes.
     void syncJoints();
+    /// Notes each joint's place in `joints`, after joints came or the list was compacted.
+    void placeJoints();
     void syncJoint(JointRecord& j);
     void listUnbuilt(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
@@ -280,6 +282,7 @@ struct WorldState {
     std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
     std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
     std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
+    std::vector<uint64_t> picked;                // bit per place in `joints`: picked for this round
     uint64_t syncs = 0;                          // sync rounds taken
     uint64_t stampsSynced = kNeverSynced;        // the newest transform stamp when the last sync ended
     bool posesMoved = true;                      // some transform was touched since then

@@ -38,6 +38,7 @@ namespace destruct::physics {
 constexpr uint64_t kNeverSynced = std::numeric_limits<uint64_t>::max();
 
 struct JointRecord;
+class ProxyPairCache;
 
 /// A collider as Bullet holds it: a child of its body's compound, or an object of its own.
 struct ColliderRecord {
@@ -250,6 +251,7 @@ struct WorldState {
     Scene& scene;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<ProxyPairCache> pairs; ///< outlives the broadphase, which only borrows it
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btOverlapFilterCallback> filter;

@@ -7,6 +7,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -111,11 +114,30 @@ struct CollapseScene {
     void budget(int n) { ss->maxDebris = n; } // the stored limit replaces it at activation
 };
 
-void printRow(const char* scene, const FrameTimes& t, const char* goal, PhysicsWorld& w) {
+/// A fingerprint of where every body ended: a change meant to leave the simulation as it was must leave it.
+uint64_t endState(Scene& scene) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    for (Rigidbody* b : scene.findAll<Rigidbody>()) {
+        Vec3 p = b->transform().position();
+        Quat q = b->transform().rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+            mix(f);
+    }
+    return h;
+}
+
+void printRow(const char* label, const FrameTimes& t, const char* goal, Scene& scene) {
+    PhysicsWorld& w = scene.system<PhysicsWorld>();
     std::printf(
         "%-58s %6.1f frames/s  p99 %7.1f ms  max %7.1f ms  (goal %s)  bodies %d, %d asleep, load %.1f\n",
-        scene, t.fps(), t.percentile(0.99), t.percentile(1.0), goal, w.bodyCount(), w.sleepingBodyCount(),
+        label, t.fps(), t.percentile(0.99), t.percentile(1.0), goal, w.bodyCount(), w.sleepingBodyCount(),
         loadAverage());
+    std::printf("  end state %016llx\n", static_cast<unsigned long long>(endState(scene)));
 }
 
 /// Demolition charges along the skyscraper's bottom storey: it comes down for certain.
@@ -153,7 +175,7 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
     FrameTimes t = runFrames(c.scene, frames);
-    printRow(label, t, goal, c.world());
+    printRow(label, t, goal, c.scene);
     if (speedSetting == 1) printSpread(t, c.scene);
 }
 
@@ -178,7 +200,7 @@ void fragments(float speedSetting, int movingFrames, const char* movingLabel, co
     CollapseScene c(10000, speedSetting);
     breakCubes(c, 1.05f);
     FrameTimes t = runFrames(c.scene, movingFrames);
-    printRow(movingLabel, t, movingGoal, c.world());
+    printRow(movingLabel, t, movingGoal, c.scene);
     if (speedSetting == 1) printSpread(t, c.scene);
 }
 
@@ -195,7 +217,7 @@ void fragmentsAsleep() {
         c.scene.runFrame(kFrame);
     std::printf("  (asleep after %.1f game seconds)\n", double(frames + 1) * kFrame);
     FrameTimes t = runFrames(c.scene, 60);
-    printRow("10,000 fragments, all asleep, time scale 1", t, "60 frames/s", c.world());
+    printRow("10,000 fragments, all asleep, time scale 1", t, "60 frames/s", c.scene);
     printStepSplit(t);
 }
 

@@ -3,7 +3,7 @@
 #include "bench_report.h"
 
 #include "builder/builder.h"
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "game/game_scene.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"

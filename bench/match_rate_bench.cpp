@@ -1,7 +1,7 @@
 // Workshop match rate: 2,000 local records against a 2,000-record server copy, shuffled, on the hash path.
 #include "bench_report.h"
 
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "builder/match_rate.h"
 
 #include <benchmark/benchmark.h>

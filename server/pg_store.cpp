@@ -7,6 +7,7 @@
 #include <pqxx/pqxx>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <poll.h>
 #include <stdexcept>
@@ -269,6 +270,10 @@ class PgStore final : public Store {
 } // namespace
 
 std::unique_ptr<Store> openPgStore(const std::string& url) {
+    // A database that takes the connection and then never answers would hold the request that opens a
+    // pooled connection for as long as the system keeps the socket; an operator's own PGCONNECT_TIMEOUT
+    // or connect_timeout in the address still wins.
+    setenv("PGCONNECT_TIMEOUT", "5", 0);
     return std::make_unique<PgStore>(url);
 }
 

@@ -1,7 +1,7 @@
 // The replies of the workshop's two scripts, field by field as the game's client reads them.
 #include "server/protocol.h"
 
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "server/form.h"
 
 namespace destruct::server {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "builder/build_catalogue.h"
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "builder/match_rate.h"
 #include "maps/map_links.h"
 #include "platform/physics/collision.h"

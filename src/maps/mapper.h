@@ -4,10 +4,10 @@
 #include "explosions/terrain_controller.h"
 #include "maps/enviroment_preset.h"
 #include "maps/map_pack_so.h"
+#include "maps/workshop_map_flow.h"
 #include "platform/scene/component.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text.h"
-#include "workshop/workshop_hooks.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Reads and checks the workshop's seed community.
 #include "workshop/seed_community.h"
 
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "workshop/nickname_rules.h"
 
 #include <nlohmann/json.hpp>

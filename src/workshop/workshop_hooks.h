@@ -1,25 +1,12 @@
-// What the workshop client's replies ask of the map flow (community maps) and of the level editor.
+// What the workshop client's replies ask of the level editor (the map flow's side is in maps).
 #pragma once
 
 #include "maps/map_links.h"
+#include "maps/workshop_map_flow.h"
 
 #include <string>
 
 namespace destruct {
-
-/// The map flow's side of community maps; `Mapper` registers itself.
-class WorkshopMapFlow {
-  public:
-    virtual ~WorkshopMapFlow() = default;
-    /// The server holds `val` community maps.
-    virtual void MaxRandomValue(int val) = 0;
-    /// A community map arrived: its text and its owner's name (may be empty).
-    virtual void LoadedMap(const std::string& mapString, const std::string& ownerName) = 0;
-    /// A random-map reply carried no usable map.
-    virtual void NoMapsAvailable() = 0;
-
-    static inline MapLink<WorkshopMapFlow> link;
-};
 
 /// The level editor's workshop panel; the editor registers itself when it joins the scene.
 class WorkshopEditor {

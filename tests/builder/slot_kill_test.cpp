@@ -2,7 +2,7 @@
 #include "support/run_game.h"
 #include "support/test_paths.h"
 
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "platform/store/pref_store.h"
 
 #include <chrono>

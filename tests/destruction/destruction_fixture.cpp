@@ -11,6 +11,8 @@ DestructionTest::DestructionTest() {
     store_ = PrefStore::open(makeTempDir());
     PrefStore::setCurrent(store_.get());
     Random::global().seed(1234);
+    // Class-wide values outlive scenes: the physics quality a test before this one chose would set the step.
+    scenesettings::FDT = 0.9f;
     settings_ = entity("Settings")->add<scenesettings>();
     settings_->forceTimeChange = true;
     settings_->SetSpeed(1);

@@ -1,7 +1,7 @@
 // Fuzz targets over pure text functions: the map text, the nickname rules and the server's form bodies.
 #include "fuzz/fuzz_targets.h"
 
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 #include "server/form.h"
 #include "workshop/nickname_rules.h"
 

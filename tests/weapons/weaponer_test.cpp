@@ -148,11 +148,17 @@ TEST_F(WeaponMenuTest, TheShippedCatalogueIsSoundAndABrokenOneNamesFileAndField)
     EXPECT_EQ(w.checkCatalogue("weapons/catalogue.json"), std::vector<std::string>{});
     ASSERT_EQ(w.packs.size(), 6u);
 
-    templateFrom("test/bad_catalogue", R"({"components": [{"type": "Weaponer", "customBul": "no/such",
+    // A library of its own: left in the shipped one, the broken catalogue would fail every later content
+    // check in the same process.
+    TemplateLibrary own;
+    ASSERT_EQ(own.loadText("test/bad_catalogue",
+                           R"({"components": [{"type": "Weaponer", "customBul": "no/such",
       "customBulFire": "rockets/rocket", "explosVisPresets": ["effects/explosion_fire"],
       "packs": [{"packName": "A", "guns": [{"name": "x", "wepPrefab": "rockets/rocket", "useType": 7},
-                                           {"name": "y", "wepPrefab": "gone", "useType": 0}]}]}]})");
-    auto* bad = TemplateLibrary::global().find("test/bad_catalogue")->root().get<Weaponer>();
+                                           {"name": "y", "wepPrefab": "gone", "useType": 0}]}]}]})",
+                           "bad.json"),
+              std::vector<std::string>{});
+    auto* bad = own.find("test/bad_catalogue")->root().get<Weaponer>();
     auto problems = bad->checkCatalogue("bad.json");
     const char* expected[] = {"bad.json: packs: needs 6 packs",
                               "bad.json: packs[0].guns[0].useType: 7",

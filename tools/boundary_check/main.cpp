@@ -128,7 +128,8 @@ std::optional<std::string> includedPath(const std::string& line) {
 /// The subsystem folders that include one another one way only, lowest first: a lower one acts on a higher
 /// one through a hook the higher one sets.
 const std::vector<std::string_view>& subsystemOrder() {
-    static const std::vector<std::string_view> order = {"settings", "destruction", "explosions", "weapons"};
+    static const std::vector<std::string_view> order = {"settings", "destruction", "explosions", "weapons",
+                                                        "maps",     "workshop",    "builder"};
     return order;
 }
 

@@ -31,7 +31,7 @@ void WorldState::syncBody(BodyRecord& b) {
     if (rb.destroying() || b.entity->destroying()) return parkBody(b);
     applyFields(b);
     if (b.shapeDirty) rebuildBodyShape(b);
-    uint64_t ws = b.entity->transform().worldStamp();
+    uint64_t ws = posesMoved || b.stamp == kNeverSynced ? b.entity->transform().worldStamp() : b.stamp;
     if (ws != b.stamp) {
         pushBodyPose(b);
         b.stamp = ws;

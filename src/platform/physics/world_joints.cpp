@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace destruct::physics {
@@ -46,11 +47,14 @@ btMatrix3x3 limbFrame(const JointDesc& d) {
 
 void WorldState::syncJoints() {
     ++syncs;
-    toSync.clear();
+    // Constraints enter Bullet's list in the order they are built, so joints are synced in creation
+    // order: each joint picked sets the bit of its place in `joints`, and the set bits are read in order.
+    // No sort of the picked joints, which cost more than syncing them, and no walk of the sleeping ones.
+    picked.assign((joints.size() + 63) / 64, 0);
     auto take = [&](JointRecord* j) {
-        if (j->dead || j->syncedIn == syncs) return;
-        j->syncedIn = syncs;
-        toSync.push_back(j);
+        if (j->dead) return;
+        if (j->slot >= joints.size() || joints[j->slot].get() != j) placeJoints();
+        picked[j->slot / 64] |= uint64_t(1) << (j->slot % 64);
     };
     for (JointRecord* j : unbuilt)
         take(j);
@@ -58,9 +62,10 @@ void WorldState::syncJoints() {
         if (b->inWorld && !b->dead && b->rb->isActive())
             for (JointRecord* j : b->joints)
                 take(j);
-    // In creation order, as constraints enter Bullet's list in the order they are built.
-    std::sort(toSync.begin(), toSync.end(),
-              [](const JointRecord* l, const JointRecord* r) { return l->id < r->id; });
+    toSync.clear();
+    for (size_t w = 0; w < picked.size(); ++w)
+        for (uint64_t bits = picked[w]; bits; bits &= bits - 1)
+            toSync.push_back(joints[w * 64 + size_t(std::countr_zero(bits))].get());
     for (JointRecord* j : toSync)
         syncJoint(*j);
     // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
@@ -69,6 +74,11 @@ void WorldState::syncJoints() {
         j->unbuilt = keep;
         return !keep;
     });
+}
+
+void WorldState::placeJoints() {
+    for (size_t i = 0; i < joints.size(); ++i)
+        joints[i]->slot = i;
 }
 
 void WorldState::listUnbuilt(JointRecord& j) {
@@ -90,7 +100,9 @@ void WorldState::syncJoint(JointRecord& j) {
     // A body of another scene lives in another Bullet world: no constraint can span the two.
     if (other && !DESTRUCT_ASSERT(other->scene() == &scene, "a joint connected to a body of another scene"))
         return dropConstraint(j);
-    BodyRecord* a = usable(jt.entity().get<Rigidbody>());
+    // A built joint's body is still its entity's first Rigidbody: components are only ever appended, and
+    // that body leaving drops the constraint. Looking it up by type again costs more than the rest.
+    BodyRecord* a = j.constraint ? usable(j.a->body) : usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
     bool ready = a && (!other || b) && a != b;
     if (j.carrier) {

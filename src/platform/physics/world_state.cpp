@@ -6,6 +6,7 @@
 #include "platform/physics/ground_contacts.h"
 #include "platform/physics/internal/bullet_convert.h"
 #include "platform/physics/internal/island_world.h"
+#include "platform/physics/internal/proxy_pair_cache.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
@@ -58,7 +59,8 @@ WorldState::WorldState(Scene& s) : scene(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     useGroundContacts(*dispatcher);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairs = std::make_unique<ProxyPairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairs.get());
     solver = makeContactSolver();
     filter = std::make_unique<OverlapFilter>(layers);
     auto islands =

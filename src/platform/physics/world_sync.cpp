@@ -33,12 +33,16 @@ void poseInBody(const Entity& colliderEntity, const Entity& bodyEntity, Vec3& p,
 
 void WorldState::sync() {
     if (compactPending) compact();
+    // A sync leaves every record's stamp at its transform's world stamp; while no transform has been
+    // touched since, none can differ, and the walks up each record's parents are skipped.
+    posesMoved = Transform::newestStamp() != stampsSynced;
     for (size_t i = 0; i < colliders.size(); ++i)
         if (!colliders[i]->dead) syncCollider(*colliders[i]);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (!bodies[i]->dead) syncBody(*bodies[i]);
     syncJoints();
     retired.clear();
+    stampsSynced = Transform::newestStamp();
 }
 
 BodyRecord* WorldState::ownerOf(const Collider& c) const {
@@ -54,7 +58,7 @@ void WorldState::syncCollider(ColliderRecord& r) {
     Collider& c = *r.collider;
     if (c.destroying() || c.entity().destroying()) return parkCollider(r);
     const Transform& t = c.transform();
-    uint64_t ws = t.worldStamp();
+    uint64_t ws = posesMoved || r.dirty ? t.worldStamp() : r.stamp;
     int layer = c.entity().layer();
     if (!r.dirty && ws == r.stamp && c.isTrigger == r.trigger && layer == r.ref.layer && c.matches(r.shape))
         return;

@@ -16,6 +16,10 @@ void Transform::touch() {
     stamp_ = ++gStampCounter;
 }
 
+uint64_t Transform::newestStamp() {
+    return gStampCounter;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     touch();

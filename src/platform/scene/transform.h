@@ -74,6 +74,8 @@ class Transform {
     uint64_t stamp() const { return stamp_; }
     /// Largest stamp on the chain up to the root: changes when the world pose may have changed.
     uint64_t worldStamp() const;
+    /// The newest stamp of any transform: while it stands still, no world pose anywhere has changed.
+    static uint64_t newestStamp();
 
   private:
     friend class Entity;

@@ -8,6 +8,8 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 
+#include <functional>
+
 namespace destruct::test {
 namespace {
 
@@ -65,6 +67,62 @@ TEST_F(Raycasts, RaysSeeChangesMadeSinceTheLastStep) {
     EXPECT_EQ(alongX()->entity, b) << "moved by code";
     scene().destroy(b);
     EXPECT_EQ(alongX()->entity, a) << "being removed";
+}
+
+// Each change lands between two rays with no step in between; some touch no transform at all, so a ray
+// must not take an unmoved scene for an unchanged one.
+TEST_F(Raycasts, ARaySeesEveryKindOfChangeSinceTheRayBefore) {
+    struct Case {
+        const char* change;
+        std::function<void(Entity& box, Entity& holder)> apply;
+        float distance; ///< of the nearest hit afterwards; negative: nothing is hit
+        bool body;      ///< the hit reports a body
+    };
+    const Case cases[] = {
+        {"resized by its field",
+         [](Entity& b, Entity&) {
+             b.get<BoxCollider>()->size = {3, 3, 3};
+         },
+         1.5f, false},
+        {"scaled",
+         [](Entity& b, Entity&) {
+             b.transform().setLocalScale({3, 3, 3});
+         },
+         1.5f, false},
+        {"its parent moved",
+         [](Entity&, Entity& h) {
+             h.transform().setPosition({-1, 0, 0});
+         },
+         1.5f, false},
+        {"made a trigger", [](Entity& b, Entity&) { b.get<BoxCollider>()->isTrigger = true; }, -1, false},
+        {"given a body", [](Entity& b, Entity&) { b.add<Rigidbody>()->useGravity = false; }, 2.5f, true},
+        {"its body moved by code",
+         [this](Entity& b, Entity&) {
+             b.add<Rigidbody>()->isKinematic = true;
+             EXPECT_TRUE(alongX());
+             b.transform().setPosition({5, 0, 0});
+         },
+         4.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Entity* holder = entity("holder");
+        Entity* box = entity("box", {3, 0, 0}, holder);
+        box->add<BoxCollider>();
+        ASSERT_NEAR(alongX()->distance, 2.5f, 1e-3f);
+        c.apply(*box, *holder);
+        auto hit = alongX();
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+        } else {
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->entity, box);
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_EQ(hit->rigidbody != nullptr, c.body);
+        }
+        scene().destroy(holder);
+        frames(1);
+    }
 }
 
 TEST_F(Raycasts, ACompoundChildIsHitAsItselfButReportsItsBody) {

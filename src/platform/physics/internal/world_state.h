@@ -38,6 +38,7 @@ namespace destruct::physics {
 constexpr uint64_t kNeverSynced = std::numeric_limits<uint64_t>::max();
 
 struct JointRecord;
+class ProxyPairCache;
 
 /// A collider as Bullet holds it: a child of its body's compound, or an object of its own.
 struct ColliderRecord {
@@ -119,9 +120,9 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{};      ///< metres in A's frame
-    uint64_t syncedIn = 0; ///< the last `WorldState::syncs` round that looked at it
-    bool unbuilt = false;  ///< listed in `WorldState::unbuilt`
+    Vec3 anchorInA{};       ///< metres in A's frame
+    size_t slot = SIZE_MAX; ///< its place in `WorldState::joints` when last counted
+    bool unbuilt = false;   ///< listed in `WorldState::unbuilt`
     bool dead = false;
     /// A weld and its mirror (the connected body's weld back) are one constraint, built for the first;
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
@@ -194,6 +195,8 @@ struct WorldState {
     /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
     /// cannot have moved, and is looked at again when one of them wakes.
     void syncJoints();
+    /// Notes each joint's place in `joints`, after joints came or the list was compacted.
+    void placeJoints();
     void syncJoint(JointRecord& j);
     void listUnbuilt(JointRecord& j);
     void buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b);
@@ -248,6 +251,7 @@ struct WorldState {
     Scene& scene;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<ProxyPairCache> pairs; ///< outlives the broadphase, which only borrows it
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btOverlapFilterCallback> filter;
@@ -280,7 +284,10 @@ struct WorldState {
     std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
     std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
     std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
+    std::vector<uint64_t> picked;                // bit per place in `joints`: picked for this round
     uint64_t syncs = 0;                          // sync rounds taken
+    uint64_t stampsSynced = kNeverSynced;        // the newest transform stamp when the last sync ended
+    bool posesMoved = true;                      // some transform was touched since then
     std::vector<BodyRecord*> moving;             // bodies the next pose write-back looks at
     uint64_t writeRounds = 0;                    // pose write-backs taken
     uint64_t steps = 0;                          // game steps taken

@@ -1,5 +1,5 @@
 // The map text: parse and write of map records, the slot string's environment tail, and the upload check.
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 
 #include <array>
 #include <charconv>

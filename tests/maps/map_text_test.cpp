@@ -1,5 +1,5 @@
 // Map text: writing and reading records, the environment tail, and the upload check.
-#include "builder/map_text.h"
+#include "maps/map_text.h"
 
 #include <gtest/gtest.h>
 

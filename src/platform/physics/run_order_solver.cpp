@@ -94,16 +94,24 @@ btScalar RunOrderSolver::solveSingleIteration(int iteration, btCollisionObject**
     return residual;
 }
 
+btScalar RunOrderSolver::solveRow(const btSolverConstraint& row) {
+    btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                   m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+    return r * r;
+}
+
+btScalar RunOrderSolver::solveFrictionRow(btSolverConstraint& row, btScalar limit) {
+    row.m_lowerLimit = -limit;
+    row.m_upperLimit = limit;
+    return solveRow(row);
+}
+
 btScalar RunOrderSolver::solveJoints(int iteration) {
     shuffle(jointRuns_);
     btScalar residual = 0;
     for (const Run& run : jointRuns_)
-        for (int k = run.first; k < run.first + run.count; ++k) {
-            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[k];
-            btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                                           m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
-            residual = std::max(residual, r * r);
-        }
+        for (int k = run.first; k < run.first + run.count; ++k)
+            residual = std::max(residual, solveRow(m_tmpSolverNonContactConstraintPool[k]));
     // A joint that has had all its passes is not looked at again in this solve.
     std::erase_if(jointRuns_, [&](const Run& run) { return run.passes <= iteration + 1; });
     return residual;
@@ -127,12 +135,7 @@ btScalar RunOrderSolver::solveFriction() {
         for (int k : shuffledRows(run)) {
             btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[k];
             btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
-            if (!(push > 0)) continue;
-            row.m_lowerLimit = -(row.m_friction * push);
-            row.m_upperLimit = row.m_friction * push;
-            btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                                           m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
-            residual = std::max(residual, r * r);
+            if (push > 0) residual = std::max(residual, solveFrictionRow(row, row.m_friction * push));
         }
     return residual;
 }
@@ -143,13 +146,9 @@ btScalar RunOrderSolver::solveRollingFriction() {
     for (int k = 0; k < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++k) {
         btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[k];
         btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
-        if (!(push > 0)) continue;
-        btScalar limit = std::min(row.m_friction * push, row.m_friction);
-        row.m_lowerLimit = -limit;
-        row.m_upperLimit = limit;
-        btScalar r = resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                                       m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
-        residual = std::max(residual, r * r);
+        if (push > 0)
+            residual =
+                std::max(residual, solveFrictionRow(row, std::min(row.m_friction * push, row.m_friction)));
     }
     return residual;
 }

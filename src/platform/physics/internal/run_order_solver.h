@@ -39,6 +39,10 @@ class RunOrderSolver : public btSequentialImpulseConstraintSolver {
     int below(int n);
     void shuffle(std::vector<Run>& runs);
     const std::vector<int>& shuffledRows(const Run& run);
+    /// Solves one row with Bullet's row function; its squared change, as Bullet sums residuals.
+    btScalar solveRow(const btSolverConstraint& row);
+    /// A friction row held within plus or minus `limit`.
+    btScalar solveFrictionRow(btSolverConstraint& row, btScalar limit);
     btScalar solveJoints(int iteration);
     btScalar solveContacts();
     btScalar solveFriction();

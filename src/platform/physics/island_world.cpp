@@ -10,12 +10,6 @@ int islandOf(const btTypedConstraint* c) {
     return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
 }
 
-struct ByIsland {
-    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const {
-        return islandOf(l) < islandOf(r);
-    }
-};
-
 /// Gathers awake islands into batches of at least the solver's minimum batch size, as Bullet does.
 struct BatchingCallback : btSimulationIslandManager::IslandCallback {
     btConstraintSolver& solver;
@@ -73,14 +67,20 @@ struct BatchingCallback : btSimulationIslandManager::IslandCallback {
 
 void IslandWorld::solveConstraints(btContactSolverInfo& info) {
     int n = getNumConstraints();
+    // Bullet sorts the joints by island, reading both bodies' island tags at every comparison. The same
+    // sort over the joints paired with their islands, read once, makes the same comparisons and the same
+    // swaps, so the order comes out the same, without a walk to two bodies per comparison.
+    tagged_.resize(n);
+    for (int i = 0; i < n; ++i)
+        tagged_[i] = {islandOf(m_constraints[i]), m_constraints[i]};
+    tagged_.quickSort([](const TaggedJoint& l, const TaggedJoint& r) { return l.island < r.island; });
     m_sortedConstraints.resize(n);
     for (int i = 0; i < n; ++i)
-        m_sortedConstraints[i] = m_constraints[i];
-    m_sortedConstraints.quickSort(ByIsland());
+        m_sortedConstraints[i] = tagged_[i].joint;
     // Sorted by island, each island's joints form one run.
     std::vector<std::pair<int, int>> runs;
     for (int i = 0; i < n; ++i) {
-        int island = islandOf(m_sortedConstraints[i]);
+        int island = tagged_[i].island;
         if (island < 0) continue;
         if (size_t(island) >= runs.size()) runs.resize(size_t(island) + 1, {0, 0});
         if (runs[size_t(island)].second++ == 0) runs[size_t(island)].first = i;

@@ -27,7 +27,13 @@ class IslandWorld : public btDiscreteDynamicsWorld {
     void solveConstraints(btContactSolverInfo& info) override;
 
   private:
+    struct TaggedJoint {
+        int island;
+        btTypedConstraint* joint;
+    };
+
     IslandWatch* watch_ = nullptr;
+    btAlignedObjectArray<TaggedJoint> tagged_;
 };
 
 } // namespace destruct::physics

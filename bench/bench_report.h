@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
+
+namespace destruct {
+class Scene;
+}
 
 namespace destruct::bench {
 
@@ -16,6 +21,13 @@ bool addReport(const std::string& name, Report run);
 
 /// Loads the game's assets once per run, quietly, printing any problem they have.
 void loadGameContent();
+
+/// The machine's one-minute load average, printed beside every figure: the machine is shared.
+double loadAverage();
+
+/// Every body's pose folded into one number: a change meant to leave the simulation as it was must leave
+/// it as it was.
+uint64_t endState(Scene& scene);
 
 /// Times of repeated steps, in milliseconds.
 struct StepTimes {

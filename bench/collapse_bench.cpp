@@ -17,8 +17,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <string>
@@ -28,14 +26,6 @@ namespace destruct::bench {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-/// The machine's one-minute load average: every figure here is printed with it, the machine is shared.
-double loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    double one = 0;
-    f >> one;
-    return one;
-}
 
 /// Real frame times of a run, in milliseconds, with the Bullet sub-steps each frame ran.
 struct FrameTimes {
@@ -113,23 +103,6 @@ struct CollapseScene {
     PhysicsWorld& world() { return scene.system<PhysicsWorld>(); }
     void budget(int n) { ss->maxDebris = n; } // the stored limit replaces it at activation
 };
-
-/// A fingerprint of where every body ended: a change meant to leave the simulation as it was must leave it.
-uint64_t endState(Scene& scene) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
-    };
-    for (Rigidbody* b : scene.findAll<Rigidbody>()) {
-        Vec3 p = b->transform().position();
-        Quat q = b->transform().rotation();
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-            mix(f);
-    }
-    return h;
-}
 
 void printRow(const char* label, const FrameTimes& t, const char* goal, Scene& scene) {
     PhysicsWorld& w = scene.system<PhysicsWorld>();

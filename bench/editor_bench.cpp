@@ -3,8 +3,8 @@
 #include "bench_report.h"
 
 #include "builder/builder.h"
-#include "maps/map_text.h"
 #include "game/game_scene.h"
+#include "maps/map_text.h"
 #include "platform/scene/scene.h"
 #include "platform/store/pref_store.h"
 

@@ -1,8 +1,8 @@
 // Workshop match rate: 2,000 local records against a 2,000-record server copy, shuffled, on the hash path.
 #include "bench_report.h"
 
-#include "maps/map_text.h"
 #include "builder/match_rate.h"
+#include "maps/map_text.h"
 
 #include <benchmark/benchmark.h>
 

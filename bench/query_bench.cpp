@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace destruct::bench {
@@ -24,29 +22,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kRaysAFrame = 8;
 
-double loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    double one = 0;
-    f >> one;
-    return one;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-/// Every body's position folded into one number: equal before and after a change means the same steps.
-uint64_t poseHash(Scene& scene) {
-    uint64_t h = 1469598103934665603ull;
-    for (Rigidbody* rb : scene.findAll<Rigidbody>()) {
-        Vec3 p = rb->entity().transform().position();
-        uint32_t bits[3];
-        std::memcpy(bits, &p, sizeof bits);
-        for (uint32_t b : bits)
-            h = (h ^ b) * 1099511628211ull;
-    }
-    return h;
 }
 
 struct RayScene {
@@ -114,7 +92,7 @@ void skyscraperRays() {
         s.scene.instantiate(*TemplateLibrary::global().find("blocks/stone_cube"), {0, -50, 0}, Quat{});
     marker->get<Rigidbody>()->setEnabled(false);
     castFrames(s, "skyscraper standing, a static block moved between rays", eye, {0, 30, 0}, 10, 60, marker);
-    std::printf("  body pose hash %016llx\n", (unsigned long long)poseHash(s.scene));
+    std::printf("  end state %016llx\n", static_cast<unsigned long long>(endState(s.scene)));
 }
 
 void fragmentRays() {
@@ -139,7 +117,7 @@ void fragmentRays() {
     castFrames(s, "heap of fragments asleep", eye, heap, 15, 60, nullptr);
     castFrames(s, "heap of fragments asleep, a static block moved between rays", eye, heap, 15, 60,
                staticBlock(s));
-    std::printf("  body pose hash %016llx\n", (unsigned long long)poseHash(s.scene));
+    std::printf("  end state %016llx\n", static_cast<unsigned long long>(endState(s.scene)));
 }
 
 const bool kReport = addReport("raycasts", [] {

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace destruct::bench {
@@ -71,14 +70,6 @@ void buildYard(Scene& s) {
     cam->setTag("MainCamera");
     cam->transform().setPositionAndRotation({0, 18, -30}, Quat::euler(25, 0, 0));
     cam->add<Camera>();
-}
-
-/// The machine's one-minute load average, printed beside the figures: the machine is shared.
-double loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    double one = 0;
-    f >> one;
-    return one;
 }
 
 double seconds() {

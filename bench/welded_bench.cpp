@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -29,13 +28,6 @@ constexpr int kTowers = 16, kSide = 4, kStoreys = 6; // 16 towers of 96 welded 1
 constexpr int kPerTower = kSide * kSide * kStoreys;
 constexpr int kKicked = 4; // towers kept awake by a push while the others sleep
 constexpr int kSettle = 240, kMeasured = 240;
-
-double loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    double one = 0;
-    f >> one;
-    return one;
-}
 
 Vec3 cubeAt(int i) {
     int tower = i / kPerTower, k = i % kPerTower;

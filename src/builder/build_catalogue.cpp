@@ -1,14 +1,13 @@
 // The editor's catalogues: blocks, items and the block material table, read from assets/builder.
 #include "builder/build_catalogue.h"
 
+#include "platform/core/text_file.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/template.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace destruct {
 
@@ -149,11 +148,9 @@ std::vector<std::string> BuildCatalogue::loadText(const std::string& text, const
 std::vector<std::string> BuildCatalogue::load(const std::string& assetsDir, const TemplateLibrary& templates,
                                               const MaterialLibrary& library) {
     const std::string file = assetsDir + "/builder/catalogue.json";
-    std::ifstream in(file);
-    if (!in) return {file + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> errors = loadText(text.str(), file, templates, library);
+    std::optional<std::string> text = readTextFile(file);
+    if (!text) return {file + ": cannot be read"};
+    std::vector<std::string> errors = loadText(*text, file, templates, library);
     // The inventory icons are rendered from the templates by `./dev icons`; a missing one is reported.
     auto checkIcon = [&](const std::string& where, const std::string& sprite) {
         if (!std::filesystem::is_regular_file(assetsDir + "/" + sprite + ".png"))

@@ -2,27 +2,17 @@
 #include "maps/map_catalogue.h"
 
 #include "maps/map_layout.h"
+#include "platform/core/text_file.h"
 #include "platform/render/material_library.h"
 #include "platform/scene/template.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace destruct {
 
 using nlohmann::json;
 
 namespace {
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 /// A string field of an object, with a message naming it when it is missing or not a string.
 bool stringField(const json& j, const char* key, const std::string& where, std::string& out,
@@ -82,15 +72,14 @@ std::vector<std::string> MapCatalogue::load(const std::string& assetsDir, Templa
         errors.insert(errors.end(), e.begin(), e.end());
     };
     append(materials.loadDirectory(assetsDir + "/environments/materials"));
-    std::string text;
     std::string packsFile = assetsDir + "/maps/catalogue.json";
-    if (readFile(packsFile, text))
-        append(loadPacks(text, packsFile, templates));
+    if (auto text = readTextFile(packsFile))
+        append(loadPacks(*text, packsFile, templates));
     else
         errors.push_back(packsFile + ": cannot be read");
     std::string envFile = assetsDir + "/environments/environments.json";
-    if (readFile(envFile, text))
-        append(loadEnvironments(text, envFile, templates, materials));
+    if (auto text = readTextFile(envFile))
+        append(loadEnvironments(*text, envFile, templates, materials));
     else
         errors.push_back(envFile + ": cannot be read");
     return errors;

@@ -1,10 +1,10 @@
 // Mesh library and procedural primitives.
 #include "platform/core/mesh_data.h"
 
+#include "platform/core/text_file.h"
+
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace destruct {
 
@@ -187,10 +187,7 @@ constexpr const char* kMeshShape =
 } // namespace
 
 std::vector<std::string> MeshLibrary::loadFile(const std::string& file, const std::string& name) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), file, name);
+    return loadText(readTextFile(file).value_or(""), file, name);
 }
 
 std::vector<std::string> MeshLibrary::loadText(const std::string& text, const std::string& file,

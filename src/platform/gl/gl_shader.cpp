@@ -1,22 +1,13 @@
 // Compiling and linking shader programs from files.
 #include "platform/gl/internal/gl_shader.h"
 
-#include <fstream>
+#include "platform/core/text_file.h"
+
 #include <glm/gtc/type_ptr.hpp>
-#include <sstream>
 
 namespace destruct::gl {
 
 namespace {
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 GLuint compile(GLenum stage, const std::string& source, const std::string& file, std::string& error) {
     GLuint s = glCreateShader(stage);
@@ -43,12 +34,12 @@ GlShader::~GlShader() {
 
 bool GlShader::load(const std::string& dir, const std::string& vert, const std::string& frag,
                     std::string& error) {
-    std::string vs, fs;
-    if (!readFile(dir + "/" + vert, vs)) return error = "cannot read " + dir + "/" + vert, false;
-    if (!readFile(dir + "/" + frag, fs)) return error = "cannot read " + dir + "/" + frag, false;
-    GLuint v = compile(GL_VERTEX_SHADER, vs, vert, error);
+    std::optional<std::string> vs = readTextFile(dir + "/" + vert), fs = readTextFile(dir + "/" + frag);
+    if (!vs) return error = "cannot read " + dir + "/" + vert, false;
+    if (!fs) return error = "cannot read " + dir + "/" + frag, false;
+    GLuint v = compile(GL_VERTEX_SHADER, *vs, vert, error);
     if (!v) return false;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, frag, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, *fs, frag, error);
     if (!f) {
         glDeleteShader(v);
         return false;

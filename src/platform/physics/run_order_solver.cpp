@@ -9,13 +9,13 @@ namespace destruct::physics {
 namespace {
 
 /// Cuts a row pool into runs of consecutive rows that `same` says belong together.
-template <class Same> void cutRuns(const btConstraintArray& pool, Same same, auto& runs, auto passes) {
+template <class Same> void cutRuns(const btConstraintArray& pool, Same same, auto& runs) {
     runs.clear();
     for (int i = 0; i < pool.size();) {
         int j = i + 1;
         while (j < pool.size() && same(pool[i], pool[j]))
             ++j;
-        runs.push_back({i, j - i, passes(pool[i])});
+        runs.push_back({i, j - i, pool[i].m_overrideNumSolverIterations});
         i = j;
     }
 }
@@ -42,11 +42,9 @@ btScalar RunOrderSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies
                                                       btIDebugDraw* debugDrawer) {
     btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-    auto ownPasses = [](const btSolverConstraint& row) { return row.m_overrideNumSolverIterations; };
-    auto worldPasses = [&](const btSolverConstraint&) { return info.m_numIterations; };
-    cutRuns(m_tmpSolverNonContactConstraintPool, sameJoint, jointRuns_, ownPasses);
-    cutRuns(m_tmpSolverContactConstraintPool, samePair, contactRuns_, worldPasses);
-    cutRuns(m_tmpSolverContactFrictionConstraintPool, samePair, frictionRuns_, worldPasses);
+    cutRuns(m_tmpSolverNonContactConstraintPool, sameJoint, jointRuns_);
+    cutRuns(m_tmpSolverContactConstraintPool, samePair, contactRuns_);
+    cutRuns(m_tmpSolverContactFrictionConstraintPool, samePair, frictionRuns_);
     return r;
 }
 

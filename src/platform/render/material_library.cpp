@@ -1,11 +1,11 @@
 // The material library: built-in materials and loading designer materials from JSON files.
 #include "platform/render/material_library.h"
 
+#include "platform/core/text_file.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace destruct {
 
@@ -78,10 +78,7 @@ std::vector<std::string> MaterialLibrary::loadDirectory(const std::string& dir) 
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end()); // a stable order when two files name the same material
     for (auto& path : files) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        for (auto& e : loadText(text.str(), path.generic_string()))
+        for (auto& e : loadText(readTextFile(path.string()).value_or(""), path.generic_string()))
             errors.push_back(e);
     }
     return errors;

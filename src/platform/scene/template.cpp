@@ -1,14 +1,13 @@
 // Template loading from JSON files and the template library.
 #include "platform/scene/template.h"
 
+#include "platform/core/text_file.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace destruct {
 
@@ -208,11 +207,8 @@ std::vector<std::string> TemplateLibrary::loadDirectory(const std::string& dir) 
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
-        std::ifstream in(f);
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string name = fs::relative(f, dir).replace_extension("").generic_string();
-        auto e = loadText(name, ss.str(), f.generic_string());
+        auto e = loadText(name, readTextFile(f.string()).value_or(""), f.generic_string());
         errors.insert(errors.end(), e.begin(), e.end());
     }
     auto refs = checkReferences();

@@ -32,7 +32,7 @@ class RunOrderSolver : public btSequentialImpulseConstraintSolver {
     struct Run {
         int first;
         int count;
-        int passes;
+        int passes; ///< a joint's own passes; contacts and friction take the world's
     };
 
     static bool handles(const btContactSolverInfo& info);

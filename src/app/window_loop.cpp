@@ -2,8 +2,8 @@
 #include "app/window_loop.h"
 
 #include "platform/core/log.h"
-#include "platform/desktop/desktop.h"
 #include "platform/core/png_writer.h"
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/text_audit.h"
 #include "platform/scene/director.h"
 #include "ui/translations.h"

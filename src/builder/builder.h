@@ -2,9 +2,9 @@
 #pragma once
 
 #include "builder/build_catalogue.h"
-#include "maps/map_text.h"
 #include "builder/match_rate.h"
 #include "maps/map_links.h"
+#include "maps/map_text.h"
 #include "platform/physics/collision.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"

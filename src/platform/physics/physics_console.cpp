@@ -1,5 +1,5 @@
-// The console's `physics` owner (gravity, default contact offset, body count of the running scene) and a
-// body's live velocities.
+// The console's `physics` owner (gravity, contact offset, sub-step spreading, body count of the running
+// scene) and a body's live velocities.
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/reflection.h"
@@ -57,6 +57,11 @@ const bool kRegistered = [] {
     fields["defaultContactOffset"] = {
         [] { return nlohmann::json(currentWorld().defaultContactOffset()); },
         [](const nlohmann::json& j) { currentWorld().setDefaultContactOffset(number(j)); }};
+    fields["spreadSubSteps"] = {[] { return nlohmann::json(currentWorld().spreadSubSteps()); },
+                                [](const nlohmann::json& j) {
+                                    if (!j.is_boolean()) throw ConsoleError("expected true or false");
+                                    currentWorld().setSpreadSubSteps(j.get<bool>());
+                                }};
     fields["bodyCount"] = {[] { return nlohmann::json(currentWorld().bodyCount()); },
                            [](const nlohmann::json&) { throw ConsoleError("bodyCount is read-only"); }};
     bindVelocities();

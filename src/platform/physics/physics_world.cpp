@@ -4,6 +4,7 @@
 #include "platform/core/assert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/internal/frame_profiler.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -25,7 +26,7 @@ Vec3 PhysicsWorld::gravity() const {
     return state_->gravity;
 }
 void PhysicsWorld::setGravity(Vec3 g) {
-    state_->setWorldGravity(g);
+    state_->change([s = state_.get(), g] { s->setWorldGravity(g); });
 }
 
 float PhysicsWorld::defaultContactOffset() const {
@@ -45,7 +46,7 @@ int PhysicsWorld::bodyCount() const {
 int PhysicsWorld::sleepingBodyCount() const {
     int n = 0;
     for (auto& b : state_->bodies)
-        n += b->inWorld && b->rb->getActivationState() == ISLAND_SLEEPING;
+        n += b->inWorld && (b->inFlight ? b->keptSleeping : b->rb->getActivationState() == ISLAND_SLEEPING);
     return n;
 }
 
@@ -67,16 +68,19 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
     if (!DESTRUCT_ASSERT(isLayer(a) && isLayer(b), "layers are 0 to 31")) return;
-    if (state_->layers.collide(a, b) == !ignore) return;
-    state_->layers.set(a, b, !ignore);
-    // Pairs already found were filtered by the old rule: objects on those layers enter the broadphase anew.
-    for (auto& r : state_->bodies)
-        if (r->inWorld && (r->ref.layer == a || r->ref.layer == b)) state_->reAdd(*r);
-    for (auto& c : state_->colliders) {
-        if (!c->inWorld || (c->ref.layer != a && c->ref.layer != b)) continue;
-        state_->removeObject(*c);
-        c->dirty = true; // back in at the next sync
-    }
+    state_->change([s = state_.get(), a, b, ignore] {
+        if (s->layers.collide(a, b) == !ignore) return;
+        s->layers.set(a, b, !ignore);
+        // Pairs already found were filtered by the old rule: objects on those layers enter the broadphase
+        // anew.
+        for (auto& r : s->bodies)
+            if (r->inWorld && (r->ref.layer == a || r->ref.layer == b)) s->reAdd(*r);
+        for (auto& c : s->colliders) {
+            if (!c->inWorld || (c->ref.layer != a && c->ref.layer != b)) continue;
+            s->removeObject(*c);
+            c->dirty = true; // back in at the next sync
+        }
+    });
 }
 
 bool PhysicsWorld::layerCollisionIgnored(int a, int b) const {
@@ -94,6 +98,24 @@ bool PhysicsWorld::interpolatedPose(const Entity& bodyEntity, Vec3& position, Qu
     const Clock& clock = state_->scene.clock();
     float t = clock.fixedDeltaTime > 0 ? float(clock.fixedResidual / clock.fixedDeltaTime) : 1.0f;
     t = clamp01(t);
+    const physics::WorldState::Flight& f = state_->flight;
+    if (f.spread && state_->flights > 0) {
+        // The latest step was spread: follow its sub-steps as they come (the same path after it lands),
+        // waiting at the newest one rather than running ahead of the simulation.
+        if (b.pathOf != state_->flights) {
+            position = b.curPosition;
+            rotation = b.curRotation;
+            return true;
+        }
+        size_t last = std::min(b.path.size() - 1, size_t(f.done));
+        float u = std::min(t * float(f.count), float(f.done));
+        size_t i = std::min(size_t(u), last);
+        size_t j = std::min(i + 1, last);
+        float k = i == j ? 0.0f : u - float(i);
+        position = lerp(b.path[i].first, b.path[j].first, k);
+        rotation = Quat::slerp(b.path[i].second, b.path[j].second, k);
+        return true;
+    }
     position = lerp(b.prevPosition, b.curPosition, t);
     rotation = Quat::slerp(b.prevRotation, b.curRotation, t);
     return true;
@@ -104,8 +126,10 @@ int PhysicsWorld::solverIterations() const {
 }
 
 void PhysicsWorld::setSolverIterations(int iterations) {
-    state_->iterations = std::clamp(iterations, 1, 255);
-    state_->world->getSolverInfo().m_numIterations = state_->iterations;
+    state_->change([s = state_.get(), n = std::clamp(iterations, 1, 255)] {
+        s->iterations = n;
+        s->world->getSolverInfo().m_numIterations = n;
+    });
 }
 
 bool PhysicsWorld::sleepingEnabled() const {
@@ -113,22 +137,64 @@ bool PhysicsWorld::sleepingEnabled() const {
 }
 
 void PhysicsWorld::setSleepingEnabled(bool on) {
-    state_->sleeping = on;
-    if (!on)
-        for (auto& b : state_->bodies)
-            if (b->inWorld && !b->applied.isKinematic) b->rb->activate(true);
+    state_->change([s = state_.get(), on] {
+        s->sleeping = on;
+        if (!on)
+            for (auto& b : s->bodies)
+                if (b->inWorld && !b->applied.isKinematic) b->rb->activate(true);
+    });
 }
 
 void PhysicsWorld::setSleepThresholds(float linear, float angular, float seconds) {
-    state_->sleepLinear = std::max(linear, 0.0f);
-    state_->sleepAngular = std::max(angular, 0.0f);
-    state_->sleepSeconds = std::max(seconds, 0.0f);
-    for (auto& b : state_->bodies)
-        if (b->rb) state_->applySleepThresholds(*b);
+    state_->change([s = state_.get(), linear, angular, seconds] {
+        s->sleepLinear = std::max(linear, 0.0f);
+        s->sleepAngular = std::max(angular, 0.0f);
+        s->sleepSeconds = std::max(seconds, 0.0f);
+        for (auto& b : s->bodies)
+            if (b->rb) s->applySleepThresholds(*b);
+    });
 }
 
-void PhysicsWorld::fixedStep(Scene&, float dt) {
-    state_->step(dt);
+bool PhysicsWorld::spreadSubSteps() const {
+    return state_->spreading;
+}
+
+void PhysicsWorld::setSpreadSubSteps(bool on) {
+    // A step already in flight still lands over its frames; the next one runs whole.
+    state_->spreading = on;
+}
+
+bool PhysicsWorld::stepInFlight() const {
+    return state_->inFlight();
+}
+
+namespace {
+
+/// Whether the frame loop will take another fixed step in this frame.
+bool stepDue(const Clock& clock) {
+    return clock.fixedDeltaTime > 0 && clock.fixedResidual + 1e-9 >= double(clock.fixedDeltaTime);
+}
+
+} // namespace
+
+void PhysicsWorld::beginFrame(Scene& scene) {
+    if (!state_->inFlight()) return;
+    FrameProfiler& profiler = scene.system<FrameProfiler>();
+    profiler.lap(FrameProfiler::kUpdate);
+    state_->advanceFlight(stepDue(scene.clock()));
+    profiler.lap(FrameProfiler::kPhysics);
+}
+
+void PhysicsWorld::fixedStep(Scene& scene, float dt) {
+    // Only the frame's last step may run on into the next frames: the fixed update of another step in
+    // this frame must see this one finished.
+    state_->step(dt, !stepDue(scene.clock()));
+}
+
+void PhysicsWorld::render(Scene&) {
+    int& n = state_->frameSubSteps;
+    if (n > 0) ++state_->subStepFrames[size_t(std::min(n, 4) - 1)];
+    n = 0;
 }
 
 void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
@@ -150,6 +216,10 @@ void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
     stats["total.physicsSteps"] = double(state_->steps);
     stats["total.physicsSubSteps"] = double(state_->subSteps);
     stats["total.physicsEventsMs"] = state_->eventSeconds * 1e3;
+    // Frames by the Bullet sub-steps they ran: spread, nearly all are 1.
+    const char* names[] = {"1", "2", "3", "4+"};
+    for (size_t i = 0; i < 4; ++i)
+        stats[std::string("total.physicsSubStepFrames.") + names[i]] = double(state_->subStepFrames[i]);
 }
 
 } // namespace destruct

@@ -20,8 +20,15 @@ struct WorldState;
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
 /// One per scene (`scene.system<PhysicsWorld>()`); made by the first physics component. Each engine
-/// fixed step pushes changed components into Bullet, runs exactly one Bullet step of that length, writes
-/// moved bodies back into their transforms, then sends joint-break, trigger and contact events.
+/// fixed step pushes changed components into Bullet, runs Bullet sub-steps of at most 0.02 s over its
+/// length, writes moved bodies back into their transforms, then sends joint-break, trigger and contact
+/// events.
+///
+/// With spreading on, a step of several sub-steps runs one of them in the frame it falls due in and one
+/// at the start of each following frame; its pose write and events come after its last sub-step, and a
+/// frame due a new step first finishes the one in flight. Meanwhile getters answer what the last
+/// finished step left, and every change code makes waits, in order, until the step has landed: the
+/// simulation is the one it would be without the spread, only seen up to a few frames later.
 class PhysicsWorld : public SceneSystem {
   public:
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
@@ -43,7 +50,10 @@ class PhysicsWorld : public SceneSystem {
     uint64_t subStepsTaken() const;
 
     /// The nearest collider along the ray within maxDistance metres whose entity layer is in layerMask;
-    /// triggers only when asked. Sees every change made to components so far.
+    /// triggers only when asked. Sees every change made to components so far, except while a step is in
+    /// flight: then it answers from the world as that step has moved it so far, without the changes
+    /// waiting for it (colliders added or moved by code since it began are not seen, those removed are
+    /// not hit), as pushing them in would change the step.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
                                       uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
     /// Every collider the ray meets under the same rules, nearest first.
@@ -66,8 +76,15 @@ class PhysicsWorld : public SceneSystem {
     void setSleepingEnabled(bool on);
     /// m/s and rad/s below which a body counts as resting, and the game seconds it must rest to sleep.
     void setSleepThresholds(float linear, float angular, float seconds);
+    /// A step's sub-steps spread over the frames it spans (on at first); off, each step runs whole.
+    bool spreadSubSteps() const;
+    void setSpreadSubSteps(bool on);
+    /// True while a step's sub-steps are still running over the coming frames.
+    bool stepInFlight() const;
 
+    void beginFrame(Scene& scene) override;
     void fixedStep(Scene& scene, float dt) override;
+    void render(Scene& scene) override;
     void addStats(std::map<std::string, double>& stats) const override;
 
   private:

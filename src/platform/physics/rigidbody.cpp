@@ -31,6 +31,54 @@ btRigidBody* bulletBody(physics::BodyRecord* r) {
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+void applyForce(btRigidBody& rb, btVector3 f, float mass, ForceMode mode) {
+    switch (mode) {
+    case ForceMode::Force:
+        rb.applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(f * mass);
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setLinearVelocity(rb.getLinearVelocity() + f);
+        break;
+    }
+    rb.activate(true);
+}
+
+void applyTorque(btRigidBody& rb, btVector3 t, ForceMode mode) {
+    switch (mode) {
+    case ForceMode::Force:
+        rb.applyTorque(t);
+        break;
+    case ForceMode::Acceleration: {
+        // Torque that gives this angular acceleration: I_world * a, with I_world = R I_local R^T.
+        const btMatrix3x3& r = rb.getWorldTransform().getBasis();
+        rb.applyTorque(r * (rb.getLocalInertia() * (r.transpose() * t)));
+        break;
+    }
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setAngularVelocity(rb.getAngularVelocity() + t);
+        break;
+    }
+    rb.activate(true);
+}
+
+/// Runs `f` on the Bullet body now, or once the step in flight has landed: a change from code lands
+/// after the step, where it would have without the spread. The record outlives the wait.
+template <class F> void onBody(const Rigidbody& self, physics::BodyRecord* r, F f) {
+    if (!r->inFlight) return f(*r->rb);
+    physics::WorldState::of(self, false)->change([r, f] {
+        if (r->rb) f(*r->rb);
+    });
+}
 } // namespace
 
 void Rigidbody::visitFields(FieldVisitor& v) {
@@ -53,112 +101,139 @@ void Rigidbody::onDisable() {
 }
 
 Vec3 Rigidbody::velocity() const {
+    if (record_ && record_->inFlight) return record_->keptVelocity;
     if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getLinearVelocity());
     return velocity_;
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (!DESTRUCT_ASSERT(finite(v), "a velocity that is not finite")) return;
-    if (auto* rb = bulletBody(record_)) {
-        rb->setLinearVelocity(physics::toBt(v));
-        rb->activate(true);
-    } else {
+    if (!bulletBody(record_)) {
         velocity_ = v;
+        return;
     }
+    if (record_->inFlight) {
+        record_->keptVelocity = v;
+        record_->keptSleeping = false;
+    }
+    onBody(*this, record_, [v](btRigidBody& rb) {
+        rb.setLinearVelocity(physics::toBt(v));
+        rb.activate(true);
+    });
 }
 
 Vec3 Rigidbody::angularVelocity() const {
+    if (record_ && record_->inFlight) return record_->keptAngularVelocity;
     if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getAngularVelocity());
     return angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (!DESTRUCT_ASSERT(finite(w), "an angular velocity that is not finite")) return;
-    if (auto* rb = bulletBody(record_)) {
-        rb->setAngularVelocity(physics::toBt(w));
-        rb->activate(true);
-    } else {
+    if (!bulletBody(record_)) {
         angularVelocity_ = w;
+        return;
     }
+    if (record_->inFlight) {
+        record_->keptAngularVelocity = w;
+        record_->keptSleeping = false;
+    }
+    onBody(*this, record_, [w](btRigidBody& rb) {
+        rb.setAngularVelocity(physics::toBt(w));
+        rb.activate(true);
+    });
 }
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     if (isKinematic || !DESTRUCT_ASSERT(finite(f), "a force that is not finite")) return;
-    btRigidBody* rb = bulletBody(record_);
-    if (!rb) {
+    float m = std::max(mass, 1e-4f);
+    if (!bulletBody(record_)) {
         // Without a world only the at-once modes have anything to change.
-        if (mode == ForceMode::Impulse) velocity_ += f / std::max(mass, 1e-4f);
+        if (mode == ForceMode::Impulse) velocity_ += f / m;
         if (mode == ForceMode::VelocityChange) velocity_ += f;
         return;
     }
-    physics::WorldState::of(*this, false)->refreshFields(*record_);
-    switch (mode) {
-    case ForceMode::Force:
-        rb->applyCentralForce(physics::toBt(f));
-        break;
-    case ForceMode::Acceleration:
-        rb->applyCentralForce(physics::toBt(f * std::max(mass, 1e-4f)));
-        break;
-    case ForceMode::Impulse:
-        rb->applyCentralImpulse(physics::toBt(f));
-        break;
-    case ForceMode::VelocityChange:
-        rb->setLinearVelocity(rb->getLinearVelocity() + physics::toBt(f));
-        break;
+    if (record_->inFlight) {
+        if (mode == ForceMode::Impulse) record_->keptVelocity += f / m;
+        if (mode == ForceMode::VelocityChange) record_->keptVelocity += f;
+        record_->keptSleeping = false;
     }
-    rb->activate(true);
+    physics::WorldState* w = physics::WorldState::of(*this, false);
+    physics::BodyRecord* r = record_;
+    onBody(*this, r, [w, r, f, m, mode](btRigidBody& rb) {
+        w->refreshFields(*r);
+        applyForce(rb, physics::toBt(f), m, mode);
+    });
 }
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     if (isKinematic || !DESTRUCT_ASSERT(finite(t), "a torque that is not finite")) return;
-    btRigidBody* rb = bulletBody(record_);
-    if (!rb) {
+    if (!bulletBody(record_)) {
         if (mode == ForceMode::VelocityChange) angularVelocity_ += t;
         return;
     }
-    physics::WorldState::of(*this, false)->refreshFields(*record_);
-    btVector3 bt = physics::toBt(t);
-    switch (mode) {
-    case ForceMode::Force:
-        rb->applyTorque(bt);
-        break;
-    case ForceMode::Acceleration: {
-        // Torque that gives this angular acceleration: I_world * a, with I_world = R I_local R^T.
-        const btMatrix3x3& r = rb->getWorldTransform().getBasis();
-        rb->applyTorque(r * (rb->getLocalInertia() * (r.transpose() * bt)));
-        break;
+    if (record_->inFlight) {
+        if (mode == ForceMode::VelocityChange) record_->keptAngularVelocity += t;
+        record_->keptSleeping = false;
     }
-    case ForceMode::Impulse:
-        rb->applyTorqueImpulse(bt);
-        break;
-    case ForceMode::VelocityChange:
-        rb->setAngularVelocity(rb->getAngularVelocity() + bt);
-        break;
-    }
-    rb->activate(true);
+    physics::WorldState* w = physics::WorldState::of(*this, false);
+    physics::BodyRecord* r = record_;
+    onBody(*this, r, [w, r, t, mode](btRigidBody& rb) {
+        w->refreshFields(*r);
+        applyTorque(rb, physics::toBt(t), mode);
+    });
 }
 
 void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) {
-    btRigidBody* rb = bulletBody(record_);
-    Quat q = rb ? physics::fromBt(rb->getOrientation()) : transform().rotation();
-    addTorque(q * t, mode);
+    if (!record_ || !record_->inFlight) {
+        btRigidBody* rb = bulletBody(record_);
+        Quat q = rb ? physics::fromBt(rb->getOrientation()) : transform().rotation();
+        return addTorque(q * t, mode);
+    }
+    // The body's axes as the step in flight leaves them, when the torque lands.
+    if (isKinematic || !DESTRUCT_ASSERT(finite(t), "a torque that is not finite")) return;
+    record_->keptSleeping = false;
+    physics::WorldState* w = physics::WorldState::of(*this, false);
+    physics::BodyRecord* r = record_;
+    onBody(*this, r, [w, r, t, mode](btRigidBody& rb) {
+        w->refreshFields(*r);
+        applyTorque(rb, physics::toBt(physics::fromBt(rb.getOrientation()) * t), mode);
+    });
 }
 
 void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    btRigidBody* rb = bulletBody(record_);
-    Vec3 p = rb ? physics::fromBt(rb->getCenterOfMassPosition()) : transform().position();
-    Vec3 push = explosionPush(force, centre, radius, upwardsModifier, p);
-    if (push.sqrLength() > 0) addForce(push, mode);
+    if (!record_ || !record_->inFlight) {
+        btRigidBody* rb = bulletBody(record_);
+        Vec3 p = rb ? physics::fromBt(rb->getCenterOfMassPosition()) : transform().position();
+        Vec3 push = explosionPush(force, centre, radius, upwardsModifier, p);
+        if (push.sqrLength() > 0) addForce(push, mode);
+        return;
+    }
+    // Pushed from where the step in flight leaves the body, when the push lands.
+    if (isKinematic || !DESTRUCT_ASSERT(finite(centre), "an explosion centre that is not finite")) return;
+    float m = std::max(mass, 1e-4f);
+    physics::WorldState* w = physics::WorldState::of(*this, false);
+    physics::BodyRecord* r = record_;
+    onBody(*this, r, [w, r, force, centre, radius, upwardsModifier, m, mode](btRigidBody& rb) {
+        Vec3 push = explosionPush(force, centre, radius, upwardsModifier,
+                                  physics::fromBt(rb.getCenterOfMassPosition()));
+        if (!(push.sqrLength() > 0) || !finite(push)) return;
+        w->refreshFields(*r);
+        applyForce(rb, physics::toBt(push), m, mode);
+    });
 }
 
 bool Rigidbody::isSleeping() const {
+    if (record_ && record_->inFlight) return record_->keptSleeping;
     btRigidBody* rb = bulletBody(record_);
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::wakeUp() {
-    if (auto* rb = bulletBody(record_)) rb->activate(true);
+    if (!bulletBody(record_)) return;
+    if (record_->inFlight) record_->keptSleeping = false;
+    onBody(*this, record_, [](btRigidBody& rb) { rb.activate(true); });
 }
 
 DESTRUCT_REGISTER_COMPONENT(Rigidbody);

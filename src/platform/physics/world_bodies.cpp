@@ -26,7 +26,8 @@ int bodiesAbove(const Entity& e) {
 } // namespace
 
 void WorldState::syncBody(BodyRecord& b) {
-    if (b.parked) return;
+    // A body whose component left in flight leaves the world as that step lands.
+    if (b.parked || !b.body) return;
     Rigidbody& rb = *b.body;
     if (rb.destroying() || b.entity->destroying()) return parkBody(b);
     applyFields(b);
@@ -214,7 +215,7 @@ void WorldState::parkBody(BodyRecord& b) {
 
 void WorldState::refreshTriggerPoses(BodyRecord& b) {
     for (ColliderRecord* r : b.triggers) {
-        if (!r->object || !r->inWorld) continue;
+        if (!r->object || !r->inWorld || !r->collider) continue;
         const Transform& t = r->collider->transform();
         Quat q = t.rotation();
         r->object->setWorldTransform(toBt(t.position() + q * r->built.offset, q));

@@ -88,6 +88,8 @@ void WorldState::listUnbuilt(JointRecord& j) {
 }
 
 void WorldState::syncJoint(JointRecord& j) {
+    // A joint whose component left in flight holds as it is until that step lands.
+    if (!j.joint) return;
     Joint& jt = *j.joint;
     if (jt.destroying() || jt.entity().destroying()) return dropConstraint(j);
     Rigidbody* other = jt.connectedBody.get();
@@ -267,17 +269,17 @@ void WorldState::collectLoadedJoints() {
     for (JointRecord* rec : awake.joints) {
         JointRecord& j = *rec;
         if (j.dead || !j.constraint) continue;
-        const Joint& jt = *j.joint;
-        const Joint* rider = j.rider ? j.rider->joint : nullptr;
-        auto breakable = [](const Joint* x) {
-            return x && (x->breakForce < Joint::kUnbreakable || x->breakTorque < Joint::kUnbreakable);
+        JointLimits own = limitsOf(j);
+        JointLimits rider = j.rider ? limitsOf(*j.rider) : JointLimits{};
+        auto breakable = [](JointLimits x) {
+            return x.force < Joint::kUnbreakable || x.torque < Joint::kUnbreakable;
         };
-        auto breaksIdle = [](const Joint* x) { return x && (x->breakForce < 0 || x->breakTorque < 0); };
-        if (!breakable(&jt) && !breakable(rider)) continue;
+        auto breaksIdle = [](JointLimits x) { return x.force < 0 || x.torque < 0; };
+        if (!breakable(own) && !(j.rider && breakable(rider))) continue;
         // A joint the solver solved but left unloaded carries nothing and cannot break.
         const btJointFeedback& f = *j.feedback;
         bool idle = f.m_appliedForceBodyA.isZero() && f.m_appliedTorqueBodyA.isZero();
-        if (idle && !breaksIdle(&jt) && !breaksIdle(rider)) continue;
+        if (idle && !breaksIdle(own) && !(j.rider && breaksIdle(rider))) continue;
         loaded.push_back(&j);
         j.a->loadedIn = subSteps;
         if (j.b) j.b->loadedIn = subSteps;
@@ -317,10 +319,10 @@ JointLoad WorldState::loadOn(const JointRecord& j, bool sideB) const {
     return {load.length(), torque.length()};
 }
 
-bool WorldState::exceeds(const Joint& jt, JointLoad l, float& broke) {
-    if (l.force > jt.breakForce)
+bool WorldState::exceeds(JointLimits limits, JointLoad l, float& broke) {
+    if (l.force > limits.force)
         broke = l.force;
-    else if (l.moment > jt.breakTorque)
+    else if (l.moment > limits.torque)
         broke = l.moment;
     else
         return false;
@@ -328,16 +330,16 @@ bool WorldState::exceeds(const Joint& jt, JointLoad l, float& broke) {
 }
 
 void WorldState::breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out) {
-    Joint& jt = *j.joint;
-    Entity* e = &jt.entity();
     // The break wakes both bodies: their poses are written this step. A riding weld's bodies are its
     // carrier's.
     const JointRecord& held = j.carrier ? *j.carrier : j;
     for (BodyRecord* side : {held.a, held.b})
         if (side) moving.push_back(side);
     dropConstraint(j);
-    scene.destroy(&jt);
-    out.push_back({e, load});
+    // A joint whose component already left breaks all the same, but has no one left to tell.
+    if (!j.joint) return;
+    scene.destroy(j.joint);
+    out.push_back({&j.joint->entity(), load});
 }
 
 void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
@@ -352,7 +354,7 @@ void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
             continue;
         }
         float broke;
-        if (exceeds(*j.joint, load, broke)) breakJoint(j, broke, out);
+        if (exceeds(limitsOf(j), load, broke)) breakJoint(j, broke, out);
     }
 }
 

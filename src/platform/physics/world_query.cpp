@@ -75,7 +75,8 @@ std::vector<RaycastHit> WorldState::raycast(Vec3 origin, Vec3 direction, float m
     Vec3 dir = direction.normalized();
     if (dir == Vec3{} || !(maxDistance > 0)) return out;
     // Queries see what code changed since the last step: new, moved, resized or disabled colliders.
-    sync();
+    // Not while a step is in flight: the sync would push those changes into the middle of the step.
+    if (!flight.active) sync();
     float length = std::min(maxDistance, kLongestRay);
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     RayFilter filter(*this, layerMask, hitTriggers, all);

@@ -134,33 +134,41 @@ void WorldState::addBody(Rigidbody& rb) {
 void WorldState::removeBody(Rigidbody& rb) {
     BodyRecord* b = rb.record_;
     if (!b) return;
-    rb.velocity_ = fromBt(b->rb->getLinearVelocity());
-    rb.angularVelocity_ = fromBt(b->rb->getAngularVelocity());
-    for (JointRecord* j : std::vector<JointRecord*>(b->joints))
+    rb.velocity_ = rb.velocity();
+    rb.angularVelocity_ = rb.angularVelocity();
+    auto it = bodyByEntity.find(b->entity->id());
+    if (it != bodyByEntity.end() && it->second == b) bodyByEntity.erase(it);
+    b->body = nullptr;
+    rb.record_ = nullptr;
+    if (!flight.active) return dropBody(*b);
+    // The step in flight still simulates it, as it would have without the spread; its events die with it.
+    gone.insert(&rb);
+    if (b->entity->destroying()) gone.insert(b->entity);
+    deferred.push_back([this, b] { dropBody(*b); });
+}
+
+void WorldState::dropBody(BodyRecord& b) {
+    for (JointRecord* j : std::vector<JointRecord*>(b.joints))
         dropConstraint(*j);
-    removeFromWorld(*b);
-    for (ColliderRecord* m : b->members) {
+    removeFromWorld(b);
+    for (ColliderRecord* m : b.members) {
         m->compoundOf = nullptr;
         m->dirty = true;
     }
-    for (ColliderRecord* t : b->triggers) {
+    for (ColliderRecord* t : b.triggers) {
         t->ridesOn = nullptr;
         t->ref.body = nullptr;
         t->ref.ownerId = 0;
         t->dirty = true;
     }
-    b->members.clear();
-    b->children.clear();
-    b->triggers.clear();
-    auto it = bodyByEntity.find(b->entity->id());
-    if (it != bodyByEntity.end() && it->second == b) bodyByEntity.erase(it);
-    b->rb.reset();
-    b->compound.reset();
-    b->empty.reset();
-    b->body = nullptr;
-    b->dead = true;
+    b.members.clear();
+    b.children.clear();
+    b.triggers.clear();
+    b.rb.reset();
+    b.compound.reset();
+    b.empty.reset();
+    b.dead = true;
     compactPending = true;
-    rb.record_ = nullptr;
 }
 
 void WorldState::addCollider(Collider& c) {
@@ -173,21 +181,28 @@ void WorldState::addCollider(Collider& c) {
 void WorldState::removeCollider(Collider& c) {
     ColliderRecord* r = c.record_;
     if (!r) return;
-    tracker.forget(r->id);
-    if (BodyRecord* owner = r->compoundOf) {
-        detachMember(*r);
+    r->collider = nullptr;
+    c.record_ = nullptr;
+    if (!flight.active) return dropCollider(*r);
+    gone.insert(&c);
+    if (c.entity().destroying()) gone.insert(&c.entity());
+    deferred.push_back([this, r] { dropCollider(*r); });
+}
+
+void WorldState::dropCollider(ColliderRecord& r) {
+    tracker.forget(r.id);
+    if (BodyRecord* owner = r.compoundOf) {
+        detachMember(r);
         // The compound points at this collider's shape, which goes now.
         if (owner->rb) rebuildBodyShape(*owner);
     }
-    if (r->ridesOn) eraseValue(r->ridesOn->triggers, r);
-    r->ridesOn = nullptr;
-    removeObject(*r);
-    r->object.reset();
-    r->built = BuiltShape();
-    r->collider = nullptr;
-    r->dead = true;
+    if (r.ridesOn) eraseValue(r.ridesOn->triggers, &r);
+    r.ridesOn = nullptr;
+    removeObject(r);
+    r.object.reset();
+    r.built = BuiltShape();
+    r.dead = true;
     compactPending = true;
-    c.record_ = nullptr;
 }
 
 void WorldState::addJoint(Joint& j) {
@@ -201,11 +216,19 @@ void WorldState::addJoint(Joint& j) {
 void WorldState::removeJoint(Joint& j) {
     JointRecord* r = j.record_;
     if (!r) return;
-    dropConstraint(*r);
+    r->keptBreakForce = j.breakForce;
+    r->keptBreakTorque = j.breakTorque;
     r->joint = nullptr;
-    r->dead = true;
-    compactPending = true;
     j.record_ = nullptr;
+    if (!flight.active) return dropJoint(*r);
+    if (j.entity().destroying()) gone.insert(&j.entity());
+    deferred.push_back([this, r] { dropJoint(*r); });
+}
+
+void WorldState::dropJoint(JointRecord& j) {
+    dropConstraint(j);
+    j.dead = true;
+    compactPending = true;
 }
 
 void WorldState::refreshFields(BodyRecord& b) {

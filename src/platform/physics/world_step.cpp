@@ -12,13 +12,21 @@
 
 namespace destruct::physics {
 
-void WorldState::step(float dt) {
+void WorldState::step(float dt, bool mayLinger) {
     if (!(dt > 0)) return;
+    if (flight.active) finishFlight();
     sync();
     // Bullet keeps these as globals; each world sets its own before it steps.
     gContactBreakingThreshold = contactOffset;
     gDeactivationTime = sleepSeconds;
     gDisableDeactivation = !sleeping;
+    // A coarse game step (full speed at low physics quality takes 0.07 s) is split into equal Bullet
+    // steps of at most kLongestSubStep: longer ones let thin blocks sink into the ground and stacks sag.
+    // The game still sees one step: one pose write, one set of events.
+    int n = std::max(1, int(std::ceil(dt / kLongestSubStep - 1e-3f)));
+    flight = {true,     mayLinger && spreading && n > 1, 0, n, dt / float(n), contactOffset, sleepSeconds,
+              !sleeping};
+    if (flight.spread) keepBodies();
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
         if (b.dead || b.parked || !b.inWorld) continue;
@@ -37,26 +45,50 @@ void WorldState::step(float dt) {
         if (ad > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1 / (1 + ad * dt)));
     }
     events.clear();
-    // A coarse game step (full speed at low physics quality takes 0.07 s) is split into equal Bullet
-    // steps of at most kLongestSubStep: longer ones let thin blocks sink into the ground and stacks sag.
-    // The game still sees one step: one pose write, one set of events.
-    int n = std::max(1, int(std::ceil(dt / kLongestSubStep - 1e-3f)));
-    float h = dt / float(n);
     if (n > 1) beginSubSteps();
-    for (int i = 0; i < n; ++i) {
-        if (n > 1) prepareSubStep(i, n);
-        awake.begin();
-        world->stepSimulation(h, 0, h);
-        moving.insert(moving.end(), awake.bodies.begin(), awake.bodies.end());
-        checkJointBreaks(events.breaks);
-        clearJointLoads();
-        tracker.scan(*this, events, i == n - 1);
+    if (flight.spread) {
+        ++flights;
+        runSubStep();
+        return;
     }
+    while (flight.done < n)
+        runSubStep();
+    land();
+}
+
+void WorldState::runSubStep() {
+    gContactBreakingThreshold = flight.breaking;
+    gDeactivationTime = flight.deactivation;
+    gDisableDeactivation = flight.noDeactivation;
+    int i = flight.done, n = flight.count;
+    if (n > 1) prepareSubStep(i, n);
+    awake.begin();
+    world->stepSimulation(flight.length, 0, flight.length);
+    moving.insert(moving.end(), awake.bodies.begin(), awake.bodies.end());
+    checkJointBreaks(events.breaks);
+    clearJointLoads();
+    tracker.scan(*this, events, i == n - 1);
+    if (flight.spread) notePaths(i);
+    ++flight.done;
+    ++frameSubSteps;
+}
+
+void WorldState::land() {
+    bool spread = flight.spread;
+    flight.active = false;
+    for (BodyRecord* b : moving)
+        b->movedInFlight = spread && b->body && !b->dead && b->entity->transform().worldStamp() != b->stamp;
     writeBack();
     ++steps;
+    if (spread) {
+        for (auto& b : bodies)
+            b->inFlight = false;
+        purgeGone();
+    }
     auto told = std::chrono::steady_clock::now();
     dispatchStepEvents(events);
     eventSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - told).count();
+    applyDeferred();
 }
 
 void WorldState::beginSubSteps() {
@@ -110,7 +142,7 @@ void WorldState::writeBack() {
 }
 
 bool WorldState::writeBack(BodyRecord& b) {
-    if (b.dead || b.parked || !b.inWorld || b.applied.isKinematic) return false;
+    if (b.dead || b.parked || !b.inWorld || !b.body || b.applied.isKinematic) return false;
     bool active = b.rb->isActive();
     bool write = active || b.wasActive;
     b.wasActive = active;
@@ -131,6 +163,9 @@ bool WorldState::writeBack(BodyRecord& b) {
     b.curPosition = p;
     b.curRotation = q;
     Transform& t = b.entity->transform();
+    // Moved by code while its step was in flight: moved after the step, as without the spread, and the
+    // next sync takes that pose.
+    if (b.movedInFlight) return true;
     t.setPositionAndRotation(p, q);
     // Stamps now include this write; only later changes by code count as moves.
     uint64_t ws = t.worldStamp();

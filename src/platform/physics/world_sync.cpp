@@ -32,7 +32,8 @@ void poseInBody(const Entity& colliderEntity, const Entity& bodyEntity, Vec3& p,
 } // namespace
 
 void WorldState::sync() {
-    if (compactPending) compact();
+    // Records of components removed in flight are still named by the changes waiting for that step.
+    if (compactPending && deferred.empty()) compact();
     // A sync leaves every record's stamp at its transform's world stamp; while no transform has been
     // touched since, none can differ, and the walks up each record's parents are skipped.
     posesMoved = Transform::newestStamp() != stampsSynced;
@@ -54,7 +55,7 @@ BodyRecord* WorldState::ownerOf(const Collider& c) const {
 }
 
 void WorldState::syncCollider(ColliderRecord& r) {
-    if (r.parked) return;
+    if (r.parked || !r.collider) return;
     Collider& c = *r.collider;
     if (c.destroying() || c.entity().destroying()) return parkCollider(r);
     const Transform& t = c.transform();

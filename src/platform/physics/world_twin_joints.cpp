@@ -66,11 +66,11 @@ void WorldState::checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std:
     // Each weld of a pair took its share of the load, about half, and the weaker broke first; the load then
     // fell on the other, which broke at once unless it held the whole load alone.
     float byC = 0, byR = 0;
-    bool carrierFirst = exceeds(*carrier.joint, half(onCarrier), byC);
-    bool riderFirst = exceeds(*rider.joint, half(onRider), byR);
+    bool carrierFirst = exceeds(limitsOf(carrier), half(onCarrier), byC);
+    bool riderFirst = exceeds(limitsOf(rider), half(onRider), byR);
     if (!carrierFirst && !riderFirst) return;
-    bool carrierAfter = !carrierFirst && exceeds(*carrier.joint, onCarrier, byC);
-    bool riderAfter = !riderFirst && exceeds(*rider.joint, onRider, byR);
+    bool carrierAfter = !carrierFirst && exceeds(limitsOf(carrier), onCarrier, byC);
+    bool riderAfter = !riderFirst && exceeds(limitsOf(rider), onRider, byR);
     if (carrierFirst) breakJoint(carrier, byC, out);
     if (riderFirst) breakJoint(rider, byR, out);
     if (carrierAfter) breakJoint(carrier, byC, out);

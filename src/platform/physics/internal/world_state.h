@@ -8,9 +8,11 @@
 #include "platform/physics/joint.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -105,6 +107,15 @@ struct BodyRecord {
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
+    /// In a step spread over frames: what the last finished step left, which the getters answer.
+    bool inFlight = false;
+    bool keptSleeping = false;
+    bool movedInFlight = false; ///< its transform was moved by code while the step was in flight
+    Vec3 keptVelocity{}, keptAngularVelocity{};
+    /// An interpolating body's poses after each sub-step of spread step `pathOf` (its first entry the pose
+    /// it started from), so its render blend follows the step as it runs.
+    uint64_t pathOf = 0;
+    std::vector<std::pair<Vec3, Quat>> path;
     ObjectRef ref;
 };
 
@@ -120,7 +131,10 @@ struct JointRecord {
     BodyRecord* b = nullptr; ///< null: the world
     Rigidbody* connected = nullptr;
     JointDesc built;
-    Vec3 anchorInA{};       ///< metres in A's frame
+    Vec3 anchorInA{}; ///< metres in A's frame
+    /// The break limits of a joint whose component left while a step was in flight (`joint` is null
+    /// then): it holds, and may break, until that step ends, as it would have without the spread.
+    float keptBreakForce = 0, keptBreakTorque = 0;
     size_t slot = SIZE_MAX; ///< its place in `WorldState::joints` when last counted
     bool unbuilt = false;   ///< listed in `WorldState::unbuilt`
     bool dead = false;
@@ -128,6 +142,11 @@ struct JointRecord {
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
     JointRecord* rider = nullptr;
     JointRecord* carrier = nullptr;
+};
+
+/// A joint's break limits: its component's, or those kept when the component left in flight.
+struct JointLimits {
+    float force = 0, torque = 0;
 };
 
 /// What a joint carries in a sub-step, as its break limits read it.
@@ -152,6 +171,10 @@ struct WorldState {
     void removeCollider(Collider& c);
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
+    /// The Bullet side of a removal; deferred to the end of a step in flight, when the component is gone.
+    void dropBody(BodyRecord& b);
+    void dropCollider(ColliderRecord& r);
+    void dropJoint(JointRecord& j);
     /// Gives Bullet the body's current fields before a push, so mass and kinematic state are right.
     void refreshFields(BodyRecord& b);
 
@@ -180,7 +203,13 @@ struct WorldState {
     void applySleepThresholds(BodyRecord& b);
 
     // One step (world_step.cpp).
-    void step(float dt);
+    /// With `mayLinger`, a step of several sub-steps may be left in flight for the following frames
+    /// (`advanceFlight`) when spreading is on.
+    void step(float dt, bool mayLinger = false);
+    /// One Bullet sub-step of the step in flight.
+    void runSubStep();
+    /// After the last sub-step: poses back, the step's events, then the changes that waited for it.
+    void land();
     /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
     /// both are spread over the sub-steps of a game step.
     void beginSubSteps();
@@ -190,6 +219,24 @@ struct WorldState {
     void writeBack();
     /// Writes one body's pose into its transform if it moved; true when it did.
     bool writeBack(BodyRecord& b);
+
+    // A step spread over frames (world_flight.cpp).
+    bool inFlight() const { return flight.active; }
+    /// Start of a frame: one more sub-step of the step in flight, or all that are left when the frame
+    /// is due a new step.
+    void advanceFlight(bool stepDue);
+    /// Runs the remaining sub-steps of the step in flight and lands it.
+    void finishFlight();
+    /// Runs `f` now, or, while a step is in flight, once it has landed (in the order asked).
+    void change(std::function<void()> f);
+    void applyDeferred();
+    /// Keeps what the getters answer while the step is in flight.
+    void keepBodies();
+    /// Notes the poses of the interpolating bodies Bullet moved in the sub-step just taken.
+    void notePaths(int subStep);
+    /// Drops the events of components removed while the step was in flight.
+    void purgeGone();
+    static JointLimits limitsOf(const JointRecord& j);
 
     // Joints (world_joints.cpp).
     /// Joints without a constraint, and those of bodies awake now: a joint asleep with both its bodies
@@ -218,7 +265,7 @@ struct WorldState {
     /// What one side of a constraint carries: side B of a mirrored weld is its rider's view.
     JointLoad loadOn(const JointRecord& j, bool sideB) const;
     /// Whether a load passes the joint's limits; `broke` is then the force (or moment) that did.
-    static bool exceeds(const Joint& jt, JointLoad load, float& broke);
+    static bool exceeds(JointLimits limits, JointLoad load, float& broke);
     /// Removes a broken joint and tells its entity.
     void breakJoint(JointRecord& j, float load, std::vector<JointBreak>& out);
 
@@ -295,6 +342,24 @@ struct WorldState {
     uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
     int nextId = 1;
     bool compactPending = false;
+
+    /// The step whose sub-steps run over the frames that follow it.
+    struct Flight {
+        bool active = false;
+        bool spread = false; ///< left in flight after its first sub-step
+        int done = 0, count = 0;
+        float length = 0; ///< of one sub-step, s
+        // Bullet's globals as the step began; other worlds may step between its sub-steps.
+        float breaking = 0, deactivation = 0;
+        bool noDeactivation = false;
+    };
+    Flight flight;
+    bool spreading = true;                       ///< the switch
+    uint64_t flights = 0;                        // spread steps begun
+    std::vector<std::function<void()>> deferred; // changes made while a step was in flight, in order
+    std::unordered_set<const void*> gone;        // components and entities removed meanwhile
+    int frameSubSteps = 0;                       // sub-steps run in this frame
+    uint64_t subStepFrames[4] = {};              // frames that ran 1, 2, 3, 4 or more sub-steps
 
     Vec3 gravity{0, -9.81f, 0};
     /// Longest Bullet step a game step is split into, s.

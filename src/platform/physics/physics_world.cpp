@@ -4,7 +4,6 @@
 #include "platform/core/assert.h"
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/scene/internal/frame_profiler.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -52,6 +51,10 @@ int PhysicsWorld::sleepingBodyCount() const {
 
 uint64_t PhysicsWorld::subStepsTaken() const {
     return state_->subSteps;
+}
+
+uint64_t PhysicsWorld::stepsTaken() const {
+    return state_->steps;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
@@ -178,11 +181,7 @@ bool stepDue(const Clock& clock) {
 } // namespace
 
 void PhysicsWorld::beginFrame(Scene& scene) {
-    if (!state_->inFlight()) return;
-    FrameProfiler& profiler = scene.system<FrameProfiler>();
-    profiler.lap(FrameProfiler::kUpdate);
     state_->advanceFlight(stepDue(scene.clock()));
-    profiler.lap(FrameProfiler::kPhysics);
 }
 
 void PhysicsWorld::fixedStep(Scene& scene, float dt) {

@@ -48,6 +48,8 @@ class PhysicsWorld : public SceneSystem {
     int sleepingBodyCount() const;
     /// Bullet steps taken since the world was made (a game step runs one or more).
     uint64_t subStepsTaken() const;
+    /// Game steps finished (poses written, events told) since the world was made.
+    uint64_t stepsTaken() const;
 
     /// The nearest collider along the ray within maxDistance metres whose entity layer is in layerMask;
     /// triggers only when asked. Sees every change made to components so far, except while a step is in

@@ -51,6 +51,9 @@ void WorldState::keepBodies() {
         b.keptVelocity = fromBt(b.rb->getLinearVelocity());
         b.keptAngularVelocity = fromBt(b.rb->getAngularVelocity());
         b.keptSleeping = b.rb->getActivationState() == ISLAND_SLEEPING;
+        const btTransform& tr = b.rb->getWorldTransform();
+        b.keptPosition = fromBt(tr.getOrigin());
+        b.keptRotation = fromBt(tr.getRotation());
     }
 }
 

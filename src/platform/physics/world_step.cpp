@@ -163,9 +163,15 @@ bool WorldState::writeBack(BodyRecord& b) {
     b.curPosition = p;
     b.curRotation = q;
     Transform& t = b.entity->transform();
-    // Moved by code while its step was in flight: moved after the step, as without the spread, and the
-    // next sync takes that pose.
-    if (b.movedInFlight) return true;
+    if (b.movedInFlight) {
+        // Code moved it while its step was in flight, from the pose the last step left: the same move is
+        // made from where this step leaves it, as it would have been made after the step without the
+        // spread, and the next sync takes the result (its stamp stays behind).
+        Quat back = b.keptRotation.inverse();
+        Vec3 offset = back * (t.position() - b.keptPosition);
+        t.setPositionAndRotation(p + q * offset, q * (back * t.rotation()));
+        return true;
+    }
     t.setPositionAndRotation(p, q);
     // Stamps now include this write; only later changes by code count as moves.
     uint64_t ws = t.worldStamp();

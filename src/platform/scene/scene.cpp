@@ -359,7 +359,9 @@ void Scene::runFrame(double realDelta) {
     clock_.beginFrame(realDelta);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->beginFrame(*this);
-    profiler.lap(FrameProfiler::kUpdate);
+    // Counted as physics: besides reading input (little), a step spread over frames runs its next
+    // sub-step here.
+    profiler.lap(FrameProfiler::kPhysics);
     while (clock_.takeFixedStep()) {
         runStep(fixedUpdaters_, &Component::fixedUpdate);
         profiler.lap(FrameProfiler::kFixedUpdate);

@@ -112,6 +112,8 @@ struct BodyRecord {
     bool keptSleeping = false;
     bool movedInFlight = false; ///< its transform was moved by code while the step was in flight
     Vec3 keptVelocity{}, keptAngularVelocity{};
+    Vec3 keptPosition{}; ///< its pose as the step began, to tell what code moved meanwhile
+    Quat keptRotation{};
     /// An interpolating body's poses after each sub-step of spread step `pathOf` (its first entry the pose
     /// it started from), so its render blend follows the step as it runs.
     uint64_t pathOf = 0;

@@ -119,7 +119,7 @@ void Lrocket::throwBall() {
     setEnabled(false);
 }
 
-void Lrocket::fixedUpdate() {
+void Lrocket::update() {
     if (moveShell) moveShell();
 }
 
@@ -128,16 +128,16 @@ void Lrocket::StrightFly() {
     if (!body || body->velocity().length() >= speed * kTopSpeedFactor) return;
     // A force acts over one physics step, and slow motion shortens the step: scaled to the full-speed step,
     // the thrust gives the same push a game second at any speed, so a slowed rocket flies the same path.
-    float step = std::max(clock().fixedDeltaTime, 1e-4f);
-    float stepShare = scenesettings::physicsDeltaTime / step;
-    body->addForce(transform().forward() * (speed * step * kStraightThrust * stepShare), ForceMode::Force);
+    float stepShare = scenesettings::physicsDeltaTime / std::max(clock().fixedDeltaTime, 1e-4f);
+    body->addForce(transform().forward() * (speed * clock().deltaTime * kStraightThrust * stepShare),
+                   ForceMode::Force);
 }
 
 void Lrocket::BeeFly() {
     Rigidbody* body = rb.get();
     if (!body) return;
-    float t = float(clock().fixedTime);
-    float dt = clock().fixedDeltaTime;
+    float t = float(clock().time);
+    float dt = clock().deltaTime;
     float v = body->velocity().length();
     transform().rotate(Vec3::right(), dt * std::sin(t * speed) * speed * kBeeTurn, Space::Self);
     transform().rotate(Vec3::up(), dt * std::cos(t * speed) * speed * kBeeTurn, Space::Self);

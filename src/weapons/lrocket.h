@@ -24,7 +24,7 @@ class Lrocket : public Component {
     Ref<Entity> light; ///< light child, removed when lights are off
     float speed = 1;   ///< flight speed parameter; randomised by ±10 % at start
     Ref<Rigidbody> rb; ///< the entity's body, cached at start
-    /// The flight step chosen at start, run each physics step; empty for a thrown ball.
+    /// The per-frame flight step chosen at start; empty for a thrown ball.
     std::function<void()> moveShell;
     /// The point under the crosshair when it was launched: at start, once its own speed is drawn, the
     /// rocket turns so that its flight passes through it (gravity and the muzzle's offset allowing for).
@@ -35,9 +35,7 @@ class Lrocket : public Component {
     /// `type` is written as its number in templates: 0 straight, 1 thrown ball, 2 bee, 3 fall-fly.
     void visitFields(FieldVisitor& v) override;
     void start() override;
-    /// The flight runs at the physics rate: each step's push is decided on the body as the last step
-    /// left it, whatever the frame rate, and however far behind the frames a step's sub-steps run.
-    void fixedUpdate() override;
+    void update() override;
 
     /// Powered flight along the forward axis until the speed nears ten times `speed`.
     void StrightFly();

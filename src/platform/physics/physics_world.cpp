@@ -44,8 +44,10 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::sleepingBodyCount() const {
     int n = 0;
+    // As for a body's own getters: the step in flight is finished first.
+    state_->finishFlight();
     for (auto& b : state_->bodies)
-        n += b->inWorld && (b->inFlight ? b->keptSleeping : b->rb->getActivationState() == ISLAND_SLEEPING);
+        n += b->inWorld && b->rb->getActivationState() == ISLAND_SLEEPING;
     return n;
 }
 

@@ -71,6 +71,13 @@ void applyTorque(btRigidBody& rb, btVector3 t, ForceMode mode) {
     rb.activate(true);
 }
 
+/// A body's motion read while its step is in flight is the motion that step leaves: the step is finished
+/// first, so code that steers by it (a rocket's thrust held under its top speed) decides as it would
+/// without the spread. Only such a read costs the frame the rest of the step.
+void landForRead(const Rigidbody& self, physics::BodyRecord* r) {
+    if (r && r->inFlight) physics::WorldState::of(self, false)->finishFlight();
+}
+
 /// Runs `f` on the Bullet body now, or once the step in flight has landed: a change from code lands
 /// after the step, where it would have without the spread. The record outlives the wait.
 template <class F> void onBody(const Rigidbody& self, physics::BodyRecord* r, F f) {
@@ -101,7 +108,7 @@ void Rigidbody::onDisable() {
 }
 
 Vec3 Rigidbody::velocity() const {
-    if (record_ && record_->inFlight) return record_->keptVelocity;
+    landForRead(*this, record_);
     if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getLinearVelocity());
     return velocity_;
 }
@@ -112,10 +119,6 @@ void Rigidbody::setVelocity(Vec3 v) {
         velocity_ = v;
         return;
     }
-    if (record_->inFlight) {
-        record_->keptVelocity = v;
-        record_->keptSleeping = false;
-    }
     onBody(*this, record_, [v](btRigidBody& rb) {
         rb.setLinearVelocity(physics::toBt(v));
         rb.activate(true);
@@ -123,7 +126,7 @@ void Rigidbody::setVelocity(Vec3 v) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    if (record_ && record_->inFlight) return record_->keptAngularVelocity;
+    landForRead(*this, record_);
     if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getAngularVelocity());
     return angularVelocity_;
 }
@@ -133,10 +136,6 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
     if (!bulletBody(record_)) {
         angularVelocity_ = w;
         return;
-    }
-    if (record_->inFlight) {
-        record_->keptAngularVelocity = w;
-        record_->keptSleeping = false;
     }
     onBody(*this, record_, [w](btRigidBody& rb) {
         rb.setAngularVelocity(physics::toBt(w));
@@ -153,11 +152,6 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
         if (mode == ForceMode::VelocityChange) velocity_ += f;
         return;
     }
-    if (record_->inFlight) {
-        if (mode == ForceMode::Impulse) record_->keptVelocity += f / m;
-        if (mode == ForceMode::VelocityChange) record_->keptVelocity += f;
-        record_->keptSleeping = false;
-    }
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
     onBody(*this, r, [w, r, f, m, mode](btRigidBody& rb) {
@@ -171,10 +165,6 @@ void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     if (!bulletBody(record_)) {
         if (mode == ForceMode::VelocityChange) angularVelocity_ += t;
         return;
-    }
-    if (record_->inFlight) {
-        if (mode == ForceMode::VelocityChange) record_->keptAngularVelocity += t;
-        record_->keptSleeping = false;
     }
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
@@ -192,7 +182,6 @@ void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) {
     }
     // The body's axes as the step in flight leaves them, when the torque lands.
     if (isKinematic || !DESTRUCT_ASSERT(finite(t), "a torque that is not finite")) return;
-    record_->keptSleeping = false;
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
     onBody(*this, r, [w, r, t, mode](btRigidBody& rb) {
@@ -225,14 +214,13 @@ void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float 
 }
 
 bool Rigidbody::isSleeping() const {
-    if (record_ && record_->inFlight) return record_->keptSleeping;
+    landForRead(*this, record_);
     btRigidBody* rb = bulletBody(record_);
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::wakeUp() {
     if (!bulletBody(record_)) return;
-    if (record_->inFlight) record_->keptSleeping = false;
     onBody(*this, record_, [](btRigidBody& rb) { rb.activate(true); });
 }
 

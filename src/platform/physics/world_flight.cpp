@@ -48,9 +48,6 @@ void WorldState::keepBodies() {
         BodyRecord& b = *rec;
         if (b.dead || b.parked || !b.inWorld) continue;
         b.inFlight = true;
-        b.keptVelocity = fromBt(b.rb->getLinearVelocity());
-        b.keptAngularVelocity = fromBt(b.rb->getAngularVelocity());
-        b.keptSleeping = b.rb->getActivationState() == ISLAND_SLEEPING;
         const btTransform& tr = b.rb->getWorldTransform();
         b.keptPosition = fromBt(tr.getOrigin());
         b.keptRotation = fromBt(tr.getRotation());

@@ -134,8 +134,11 @@ void WorldState::addBody(Rigidbody& rb) {
 void WorldState::removeBody(Rigidbody& rb) {
     BodyRecord* b = rb.record_;
     if (!b) return;
-    rb.velocity_ = rb.velocity();
-    rb.angularVelocity_ = rb.angularVelocity();
+    // A body only switched off keeps the motion its step leaves, for when it is switched on again; one
+    // being destroyed has no use for it, and its step may run on.
+    if (flight.active && !rb.destroying() && !rb.entity().destroying()) finishFlight();
+    rb.velocity_ = fromBt(b->rb->getLinearVelocity());
+    rb.angularVelocity_ = fromBt(b->rb->getAngularVelocity());
     auto it = bodyByEntity.find(b->entity->id());
     if (it != bodyByEntity.end() && it->second == b) bodyByEntity.erase(it);
     b->body = nullptr;

@@ -107,12 +107,10 @@ struct BodyRecord {
     Vec3 preVelocity{};
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
-    /// In a step spread over frames: what the last finished step left, which the getters answer.
+    /// In a step spread over frames: changes to it wait for the step to land.
     bool inFlight = false;
-    bool keptSleeping = false;
     bool movedInFlight = false; ///< its transform was moved by code while the step was in flight
-    Vec3 keptVelocity{}, keptAngularVelocity{};
-    Vec3 keptPosition{}; ///< its pose as the step began, to tell what code moved meanwhile
+    Vec3 keptPosition{};        ///< its pose as the step began, to tell what code moved meanwhile
     Quat keptRotation{};
     /// An interpolating body's poses after each sub-step of spread step `pathOf` (its first entry the pose
     /// it started from), so its render blend follows the step as it runs.
@@ -232,7 +230,7 @@ struct WorldState {
     /// Runs `f` now, or, while a step is in flight, once it has landed (in the order asked).
     void change(std::function<void()> f);
     void applyDeferred();
-    /// Keeps what the getters answer while the step is in flight.
+    /// Marks the bodies of the step in flight and keeps the poses it starts from.
     void keepBodies();
     /// Notes the poses of the interpolating bodies Bullet moved in the sub-step just taken.
     void notePaths(int subStep);

@@ -37,13 +37,6 @@ struct FrameTimes {
         std::sort(s.begin(), s.end());
         return s.empty() ? 0 : s[size_t(double(s.size() - 1) * q)];
     }
-    /// What the dearest frame would cost with its sub-steps spread one a frame: its time per sub-step.
-    double perSubStepMax() const {
-        double worst = 0;
-        for (size_t i = 0; i < ms.size(); ++i)
-            if (subSteps[i] > 0) worst = std::max(worst, ms[i] / subSteps[i]);
-        return worst;
-    }
 };
 
 FrameTimes runFrames(Scene& scene, int frames) {
@@ -60,15 +53,13 @@ FrameTimes runFrames(Scene& scene, int frames) {
     return t;
 }
 
-/// At time scale 1 a game step spans several frames and runs several Bullet sub-steps in the first.
+/// At time scale 1 a game step spans several frames; run whole, all its Bullet sub-steps fall in one.
 void printSpread(const FrameTimes& t, Scene& scene) {
     const Clock& c = scene.clock();
     double framesPerStep = c.fixedDeltaTime / (c.timeScale * kFrame);
     int most = t.subSteps.empty() ? 0 : *std::max_element(t.subSteps.begin(), t.subSteps.end());
-    std::printf(
-        "  a step of %.4f s spans %.1f frames and runs up to %d sub-steps in one; spread one sub-step a "
-        "frame, the dearest frame would be about %.1f ms (goal 33)\n",
-        c.fixedDeltaTime, framesPerStep, most, t.perSubStepMax());
+    std::printf("  a step of %.4f s spans %.1f frames; the most sub-steps one frame ran: %d\n",
+                c.fixedDeltaTime, framesPerStep, most);
 }
 
 /// Frames that ran a physics step and frames that ran none: the second kind is the scene's own work.
@@ -132,9 +123,10 @@ void chargeTheBase(Scene& scene, Entity& map) {
         c->Dead();
 }
 
-void skyscraper(float speedSetting, const char* label, const char* goal, int frames) {
+void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = true) {
     Random::global().seed(5);
     CollapseScene c(2000, 0.3f);
+    c.world().setSpreadSubSteps(spread);
     const Template* sky = TemplateLibrary::global().find("maps/towers/skyscraper");
     if (!sky) return (void)std::printf("skipped: no skyscraper map\n");
     Entity* map = c.scene.instantiate(*sky, Mapper::kMapPosition, Quat::identity());
@@ -168,9 +160,11 @@ void breakCubes(CollapseScene& c, float spacing) {
     c.scene.runFrame(kFrame);
 }
 
-void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal) {
+void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
+               bool spread = true) {
     Random::global().seed(6);
     CollapseScene c(10000, speedSetting);
+    c.world().setSpreadSubSteps(spread);
     breakCubes(c, 1.05f);
     FrameTimes t = runFrames(c.scene, movingFrames);
     printRow(movingLabel, t, movingGoal, c.scene);
@@ -194,18 +188,60 @@ void fragmentsAsleep() {
     printStepSplit(t);
 }
 
+/// A mid-size map of the game on flat ground, let weld at the default slow motion, then brought down by
+/// charges along its base at time scale 1: the frames' p99 and max with its steps run whole and spread.
+void midSize(const char* map, const char* label, bool spread) {
+    Random::global().seed(7);
+    CollapseScene c(2000, 0.3f);
+    c.world().setSpreadSubSteps(spread);
+    const Template* t = TemplateLibrary::global().find(map);
+    if (!t) return (void)std::printf("skipped: no map %s\n", map);
+    Entity* built = c.scene.instantiate(*t, Mapper::kMapPosition, Quat::identity());
+    c.scene.runFrame(kFrame);
+    c.budget(2000);
+    runFrames(c.scene, 150);
+    c.ss->SetSpeed(1);
+    if (getenv("BREAKBASE")) {
+        float lo = 1e9f;
+        for (Entity* b : built->transform().children())
+            lo = std::min(lo, b->transform().position().y);
+        std::vector<Destructer*> base;
+        for (Entity* b : built->transform().children())
+            if (b->transform().position().y < lo + 0.6f)
+                if (auto* d = b->get<Destructer>()) base.push_back(d);
+        for (Destructer* d : base)
+            d->Dead();
+    } else
+        chargeTheBase(c.scene, *built);
+    FrameTimes f = runFrames(c.scene, 180);
+    printRow(label, f, "p99 and max < 33 ms", c.scene);
+    printSpread(f, c.scene);
+}
+
 const bool kReports = [] {
     addReport("collapse-skyscraper", [] {
         loadGameContent();
-        skyscraper(1, "skyscraper demolished, debris budget 2,000, time scale 1", "60 frames/s, p99 < 33 ms",
+        skyscraper(1, "skyscraper demolished, time scale 1, each step whole", "60 frames/s, p99 < 33 ms", 120,
+                   false);
+        skyscraper(1, "skyscraper demolished, time scale 1, sub-steps spread", "60 frames/s, p99 < 33 ms",
                    120);
         skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
     });
     addReport("collapse-fragments", [] {
         loadGameContent();
-        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1", "30 frames/s");
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, whole", "30 frames/s",
+                  false);
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, spread", "30 frames/s");
         fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
         fragmentsAsleep();
+    });
+    addReport("collapse-mid", [] {
+        loadGameContent();
+        for (const char* map : {"maps/fortresses/castle", "maps/towers/twin_towers"}) {
+            std::printf("%s brought down at time scale 1\n", map);
+            midSize(map, "  each step whole", false);
+            midSize(map, "  sub-steps spread", true);
+        }
     });
     return true;
 }();

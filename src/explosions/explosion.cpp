@@ -2,6 +2,7 @@
 #include "explosions/explosion.h"
 
 #include "destruction/destructer.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/component_registry.h"
@@ -62,9 +63,16 @@ void Explosion::awake() {
 }
 
 void Explosion::update() {
+    if (over) return;
     const Clock& c = clock();
     float elapsed = static_cast<float>(c.time) - startTime;
-    if (elapsed >= duration) scene()->destroy(&entity());
+    if (elapsed >= duration) {
+        // Gone after this frame's push, which may wait for the physics step in flight.
+        over = true;
+        scene()->system<PhysicsWorld>().afterStep([self = Ref<Explosion>(this)] {
+            if (Explosion* e = self.get()) e->scene()->destroy(&e->entity());
+        });
+    }
     float frame = c.deltaTime;
     if (frame + additDeltaTime < 0.135f * std::sqrt(c.fixedDeltaTime)) {
         additDeltaTime += frame;
@@ -98,7 +106,15 @@ void Explosion::onTriggerExit(Collider& other) {
 }
 
 void Explosion::PushObjects() {
-    Vec3 centre = transform().position();
+    // The bodies as the physics step in flight leaves them, and those its trigger told of by then: the
+    // push each frame makes without sub-steps spread over frames.
+    scene()->system<PhysicsWorld>().afterStep(
+        [self = Ref<Explosion>(this), centre = transform().position(), f = force, r = radius] {
+            if (Explosion* e = self.get()) e->pushNow(centre, f, r);
+        });
+}
+
+void Explosion::pushNow(Vec3 centre, float force, float radius) {
     for (size_t i = 0; i < _objects.size();) {
         Entity* e = _objects[i].get();
         if (!e) {

@@ -30,6 +30,7 @@ class Explosion : public Component {
     Ref<SphereCollider> collider;      ///< the trigger sphere
     float force = 0;                   ///< current push strength
     float additDeltaTime = 0.01f;      ///< frame time merged since the last processed frame
+    bool over = false;                 ///< its duration has run out; removed once its last push is made
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -37,8 +38,10 @@ class Explosion : public Component {
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
 
-    /// Pushes every listed body once, dropping entries whose entity is gone.
+    /// Pushes every listed body once, dropping entries whose entity is gone; while a physics step is in
+    /// flight, once it has landed.
     void PushObjects();
+    void pushNow(Vec3 centre, float force, float radius);
 };
 
 } // namespace destruct

@@ -72,14 +72,14 @@ void Lrocket::start() {
         throwBall();
         return;
     case ChargeType::Stright:
-        moveShell = [this] { StrightFly(); };
+        moveShell = [this](float dt, float) { straightStep(dt); };
         body->setVelocity(transform().forward() * speed);
         break;
     case ChargeType::BeeLike:
-        moveShell = [this] { BeeFly(); };
+        moveShell = [this](float dt, float t) { beeStep(dt, t); };
         break;
     case ChargeType::FallFly:
-        moveShell = [this] { StrightFly(); };
+        moveShell = [this](float dt, float) { straightStep(dt); };
         break;
     }
     if (scenesettings::Scat > 0) startRoutine(RandRot());
@@ -120,24 +120,39 @@ void Lrocket::throwBall() {
 }
 
 void Lrocket::update() {
-    if (moveShell) moveShell();
+    if (!moveShell) return;
+    // The flight steers by the body's motion: it acts on the step as it lands when one is in flight,
+    // with this frame's time.
+    scene()->system<PhysicsWorld>().afterStep(
+        [self = Ref<Lrocket>(this), dt = clock().deltaTime, t = float(clock().time)] {
+            if (Lrocket* r = self.get()) r->fly(dt, t);
+        });
+}
+
+void Lrocket::fly(float dt, float t) {
+    if (moveShell) moveShell(dt, t);
 }
 
 void Lrocket::StrightFly() {
+    straightStep(clock().deltaTime);
+}
+
+void Lrocket::BeeFly() {
+    beeStep(clock().deltaTime, float(clock().time));
+}
+
+void Lrocket::straightStep(float dt) {
     Rigidbody* body = rb.get();
     if (!body || body->velocity().length() >= speed * kTopSpeedFactor) return;
     // A force acts over one physics step, and slow motion shortens the step: scaled to the full-speed step,
     // the thrust gives the same push a game second at any speed, so a slowed rocket flies the same path.
     float stepShare = scenesettings::physicsDeltaTime / std::max(clock().fixedDeltaTime, 1e-4f);
-    body->addForce(transform().forward() * (speed * clock().deltaTime * kStraightThrust * stepShare),
-                   ForceMode::Force);
+    body->addForce(transform().forward() * (speed * dt * kStraightThrust * stepShare), ForceMode::Force);
 }
 
-void Lrocket::BeeFly() {
+void Lrocket::beeStep(float dt, float t) {
     Rigidbody* body = rb.get();
     if (!body) return;
-    float t = float(clock().time);
-    float dt = clock().deltaTime;
     float v = body->velocity().length();
     transform().rotate(Vec3::right(), dt * std::sin(t * speed) * speed * kBeeTurn, Space::Self);
     transform().rotate(Vec3::up(), dt * std::cos(t * speed) * speed * kBeeTurn, Space::Self);

@@ -24,8 +24,9 @@ class Lrocket : public Component {
     Ref<Entity> light; ///< light child, removed when lights are off
     float speed = 1;   ///< flight speed parameter; randomised by ±10 % at start
     Ref<Rigidbody> rb; ///< the entity's body, cached at start
-    /// The per-frame flight step chosen at start; empty for a thrown ball.
-    std::function<void()> moveShell;
+    /// The per-frame flight step chosen at start, given the frame's game delta and time; empty for a
+    /// thrown ball.
+    std::function<void(float, float)> moveShell;
     /// The point under the crosshair when it was launched: at start, once its own speed is drawn, the
     /// rocket turns so that its flight passes through it (gravity and the muzzle's offset allowing for).
     std::optional<Vec3> aimAt;
@@ -41,6 +42,10 @@ class Lrocket : public Component {
     void StrightFly();
     /// Weaves about its own right and up axes a quarter period apart while thrusting forward.
     void BeeFly();
+    /// The flight step of a frame of `dt` game seconds ending at game time `t`.
+    void fly(float dt, float t);
+    void straightStep(float dt);
+    void beeStep(float dt, float t);
     /// Random tumbling whose strength follows the square of the scatter setting.
     Routine RandRot();
     /// After 4 s a small ball joins the debris and shrinks out; the flight behaviour then leaves.

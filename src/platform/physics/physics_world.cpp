@@ -173,6 +173,10 @@ bool PhysicsWorld::stepInFlight() const {
     return state_->inFlight();
 }
 
+void PhysicsWorld::afterStep(std::function<void()> f) {
+    state_->change(std::move(f));
+}
+
 namespace {
 
 /// Whether the frame loop will take another fixed step in this frame.
@@ -199,8 +203,11 @@ void PhysicsWorld::render(Scene&) {
 }
 
 void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
-    // Walked here, when `stat` asks, rather than kept up every step.
-    int bodies = bodyCount(), asleep = sleepingBodyCount();
+    // Walked here, when `stat` asks, rather than kept up every step; a step in flight is counted as it
+    // stands, not finished, so that asking does not change the frames measured.
+    int bodies = bodyCount(), asleep = 0;
+    for (auto& b : state_->bodies)
+        asleep += b->inWorld && b->rb->getActivationState() == ISLAND_SLEEPING;
     stats["bodies"] = bodies;
     stats["bodiesAsleep"] = asleep;
     stats["bodiesAwake"] = bodies - asleep;

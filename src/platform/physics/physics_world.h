@@ -5,6 +5,7 @@
 #include "platform/scene/scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -83,6 +84,11 @@ class PhysicsWorld : public SceneSystem {
     void setSpreadSubSteps(bool on);
     /// True while a step's sub-steps are still running over the coming frames.
     bool stepInFlight() const;
+    /// Runs `f` now, or, while a step is in flight, right after that step has landed (its poses written,
+    /// its events told), in order with the changes waiting for it. Code that acts each frame on what the
+    /// physics told it (a body's motion, the bodies a trigger holds) does so through this, and acts on
+    /// the step as it would have without the spread.
+    void afterStep(std::function<void()> f);
 
     void beginFrame(Scene& scene) override;
     void fixedStep(Scene& scene, float dt) override;

@@ -71,7 +71,17 @@ struct SceneRun {
     int framesInFlight = 0;
     int mostSubStepsInAFrameWithoutANewStep = 0;
     int raysThroughTheRemovedBox = 0;
+    std::vector<uint32_t> reads; // velocities and sleep read by code now and then
+    int readsInFlight = 0;
 };
+
+void keepBits(std::vector<uint32_t>& out, Vec3 v) {
+    for (float f : {v.x, v.y, v.z}) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        out.push_back(u);
+    }
+}
 
 /// A stack, welded pairs (one weak enough to break), a ball thrown in, and code that pushes, sets,
 /// destroys and unjoins at fixed frames, whether or not a step is in flight then; a ray every frame.
@@ -140,6 +150,13 @@ SceneRun runScene(bool spread) {
             world.setGravity({0, -6, 0});
             break;
         }
+        if (frame % 9 == 4) {
+            // Code reading a body's motion gets what the step leaves, even mid-step.
+            run.readsInFlight += world.stepInFlight();
+            keepBits(run.reads, ball->get<Rigidbody>()->velocity());
+            keepBits(run.reads, boxes[1]->get<Rigidbody>()->angularVelocity());
+            run.reads.push_back(boxes[0]->get<Rigidbody>()->isSleeping());
+        }
         if (frame > 43) {
             auto hit = world.raycast({1.05f, 2.52f, -5}, {0, 0, 1}, 10);
             run.raysThroughTheRemovedBox += hit && hit->entity->name() == "box7";
@@ -181,6 +198,42 @@ TEST(SpreadSteps, TheSimulationAndItsEventsAreTheSameAsWithEachStepRunWhole) {
     EXPECT_EQ(spread.mostSubStepsInAFrameWithoutANewStep, 1) << "one sub-step a frame";
     EXPECT_EQ(whole.mostSubStepsInAFrameWithoutANewStep, 0);
     EXPECT_EQ(spread.raysThroughTheRemovedBox, 0) << "a destroyed box is not hit while its step lands";
+    EXPECT_EQ(spread.reads, whole.reads);
+    EXPECT_GT(spread.readsInFlight, 3);
+}
+
+TEST(SpreadSteps, TheRenderBlendOfAnInterpolatingBodyNeverRunsBack) {
+    Scene scene;
+    Scene* previous = Scene::current();
+    Scene::setCurrent(&scene);
+    scene.clock().fixedDeltaTime = kFullSpeedStep;
+    PhysicsWorld& world = scene.system<PhysicsWorld>();
+    Entity* ball = makeSphere(scene, {0, 50, 0}, 0.3f, 1);
+    auto* body = ball->get<Rigidbody>();
+    body->interpolation = Rigidbody::kInterpolate;
+    body->angularDrag = 0;
+    body->setVelocity({4, 6, 0}); // up and along: it rises, turns and falls
+    float lastX = -1, lastY = 0;
+    bool falling = false;
+    int blended = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        scene.runFrame(kFrame);
+        Vec3 p;
+        Quat q;
+        if (!world.interpolatedPose(*ball, p, q)) continue;
+        ++blended;
+        EXPECT_GE(p.x, lastX) << "frame " << frame;
+        if (falling) {
+            EXPECT_LE(p.y, lastY) << "frame " << frame;
+        }
+        falling = falling || (blended > 1 && p.y < lastY);
+        lastX = p.x;
+        lastY = p.y;
+    }
+    EXPECT_GT(blended, 80);
+    EXPECT_TRUE(falling);
+    EXPECT_GT(lastX, 4.0f);
+    Scene::setCurrent(previous);
 }
 
 } // namespace

@@ -188,8 +188,23 @@ void fragmentsAsleep() {
     printStepSplit(t);
 }
 
-/// A mid-size map of the game on flat ground, let weld at the default slow motion, then brought down by
-/// charges along its base at time scale 1: the frames' p99 and max with its steps run whole and spread.
+/// Every block of the map's bottom layer broken at once: the map comes down on its fragments.
+void breakTheBase(Entity& map) {
+    float lo = 1e9f;
+    for (Entity* b : map.transform().children())
+        lo = std::min(lo, b->transform().position().y);
+    std::vector<Destructer*> base;
+    for (Entity* b : map.transform().children())
+        if (b->transform().position().y < lo + 0.6f)
+            if (auto* d = b->get<Destructer>()) base.push_back(d);
+    for (Destructer* d : base)
+        d->Dead();
+}
+
+/// A mid-size map of the game on flat ground, let weld at the default slow motion, then brought down at
+/// time scale 1 by breaking its bottom layer: the frames' p99 and max with its steps run whole and
+/// spread. No charges: an explosion's particles draw from the game's random numbers every frame, so
+/// with the step's events told later the fragments drawn differ (docs/performance.md).
 void midSize(const char* map, const char* label, bool spread) {
     Random::global().seed(7);
     CollapseScene c(2000, 0.3f);
@@ -201,18 +216,7 @@ void midSize(const char* map, const char* label, bool spread) {
     c.budget(2000);
     runFrames(c.scene, 150);
     c.ss->SetSpeed(1);
-    if (getenv("BREAKBASE")) {
-        float lo = 1e9f;
-        for (Entity* b : built->transform().children())
-            lo = std::min(lo, b->transform().position().y);
-        std::vector<Destructer*> base;
-        for (Entity* b : built->transform().children())
-            if (b->transform().position().y < lo + 0.6f)
-                if (auto* d = b->get<Destructer>()) base.push_back(d);
-        for (Destructer* d : base)
-            d->Dead();
-    } else
-        chargeTheBase(c.scene, *built);
+    breakTheBase(*built);
     FrameTimes f = runFrames(c.scene, 180);
     printRow(label, f, "p99 and max < 33 ms", c.scene);
     printSpread(f, c.scene);

@@ -3,6 +3,7 @@
 #include "platform/physics/internal/world_state.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -47,6 +48,7 @@ void WorldState::step(float dt, bool mayLinger) {
     events.clear();
     if (n > 1) beginSubSteps();
     if (flight.spread) {
+        flight.clock = scene.clock();
         ++flights;
         runSubStep();
         return;
@@ -86,9 +88,34 @@ void WorldState::land() {
         purgeGone();
     }
     auto told = std::chrono::steady_clock::now();
-    dispatchStepEvents(events);
+    if (spread)
+        tellUnderStepClock();
+    else
+        dispatchStepEvents(events);
     eventSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - told).count();
     applyDeferred();
+}
+
+void WorldState::tellUnderStepClock() {
+    // The frame's own times come back afterwards; what the handlers set (time scale, step length) stays.
+    Clock& c = scene.clock();
+    Clock now = c;
+    const Clock& then = flight.clock;
+    c.time = then.time;
+    c.realtimeSinceStartup = then.realtimeSinceStartup;
+    c.deltaTime = then.deltaTime;
+    c.unscaledDeltaTime = then.unscaledDeltaTime;
+    c.fixedTime = then.fixedTime;
+    c.frameCount = then.frameCount;
+    c.fixedResidual = then.fixedResidual;
+    dispatchStepEvents(events);
+    c.time = now.time;
+    c.realtimeSinceStartup = now.realtimeSinceStartup;
+    c.deltaTime = now.deltaTime;
+    c.unscaledDeltaTime = now.unscaledDeltaTime;
+    c.fixedTime = now.fixedTime;
+    c.frameCount = now.frameCount;
+    c.fixedResidual = now.fixedResidual;
 }
 
 void WorldState::beginSubSteps() {

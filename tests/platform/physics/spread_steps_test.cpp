@@ -208,6 +208,7 @@ TEST(SpreadSteps, TheRenderBlendOfAnInterpolatingBodyNeverRunsBack) {
     Scene::setCurrent(&scene);
     scene.clock().fixedDeltaTime = kFullSpeedStep;
     PhysicsWorld& world = scene.system<PhysicsWorld>();
+    world.setSpreadSubSteps(true);
     Entity* ball = makeSphere(scene, {0, 50, 0}, 0.3f, 1);
     auto* body = ball->get<Rigidbody>();
     body->interpolation = Rigidbody::kInterpolate;

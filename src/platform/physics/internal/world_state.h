@@ -1,6 +1,7 @@
 // WorldState: the physics world's records of bodies, colliders and joints, around the Bullet objects.
 #pragma once
 
+#include "platform/core/time.h"
 #include "platform/physics/internal/awake_set.h"
 #include "platform/physics/internal/collision_filter.h"
 #include "platform/physics/internal/contact_tracker.h"
@@ -210,6 +211,8 @@ struct WorldState {
     void runSubStep();
     /// After the last sub-step: poses back, the step's events, then the changes that waited for it.
     void land();
+    /// Tells a spread step's events with the clock as it stood when the step began.
+    void tellUnderStepClock();
     /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
     /// both are spread over the sub-steps of a game step.
     void beginSubSteps();
@@ -352,9 +355,12 @@ struct WorldState {
         // Bullet's globals as the step began; other worlds may step between its sub-steps.
         float breaking = 0, deactivation = 0;
         bool noDeactivation = false;
+        /// The clock as the step began: its events are told under it, so that what they start (waits,
+        /// timers) runs from the frame it would have without the spread.
+        Clock clock;
     };
     Flight flight;
-    bool spreading = true;                       ///< the switch
+    bool spreading = false;                      ///< the switch
     uint64_t flights = 0;                        // spread steps begun
     std::vector<std::function<void()>> deferred; // changes made while a step was in flight, in order
     std::unordered_set<const void*> gone;        // components and entities removed meanwhile

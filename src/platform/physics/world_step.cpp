@@ -25,8 +25,15 @@ void WorldState::step(float dt, bool mayLinger) {
     // steps of at most kLongestSubStep: longer ones let thin blocks sink into the ground and stacks sag.
     // The game still sees one step: one pose write, one set of events.
     int n = std::max(1, int(std::ceil(dt / kLongestSubStep - 1e-3f)));
-    flight = {true,     mayLinger && spreading && n > 1, 0, n, dt / float(n), contactOffset, sleepSeconds,
-              !sleeping};
+    flight = {true,
+              mayLinger && spreading && n > 1,
+              0,
+              n,
+              dt / float(n),
+              contactOffset,
+              sleepSeconds,
+              !sleeping,
+              scene.clock()};
     if (flight.spread) keepBodies();
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
@@ -48,7 +55,6 @@ void WorldState::step(float dt, bool mayLinger) {
     events.clear();
     if (n > 1) beginSubSteps();
     if (flight.spread) {
-        flight.clock = scene.clock();
         ++flights;
         runSubStep();
         return;

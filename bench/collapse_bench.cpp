@@ -152,6 +152,7 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     BulletPhases phases;
     FrameTimes t = runFrames(c.scene, frames);
     printRow(label, t, goal, c.scene);
+    printStepSplit(t);
     phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
 }

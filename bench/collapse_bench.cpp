@@ -1,5 +1,6 @@
 // Big-collapse figures: the skyscraper demolished, 10,000 fragments moving and asleep, each beside its goal.
 #include "bench_report.h"
+#include "bullet_phases.h"
 
 #include "destruction/destructer.h"
 #include "explosions/charge.h"
@@ -31,7 +32,8 @@ constexpr double kFrame = 1.0 / 60;
 struct FrameTimes {
     std::vector<double> ms;
     std::vector<int> subSteps;
-    double fps() const { return 1e3 * double(ms.size()) / std::accumulate(ms.begin(), ms.end(), 0.0); }
+    double totalMs() const { return std::accumulate(ms.begin(), ms.end(), 0.0); }
+    double fps() const { return 1e3 * double(ms.size()) / totalMs(); }
     double percentile(double q) const {
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
@@ -139,8 +141,11 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
                 map->getAllInChildren<FixedJoint>(true).size(), stats["joints"]);
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
+    BulletPhases phases;
     FrameTimes t = runFrames(c.scene, frames);
     printRow(label, t, goal, c.scene);
+    printStepSplit(t);
+    phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
 }
 
@@ -166,8 +171,10 @@ void fragments(float speedSetting, int movingFrames, const char* movingLabel, co
     CollapseScene c(10000, speedSetting);
     c.world().setSpreadSubSteps(spread);
     breakCubes(c, 1.05f);
+    BulletPhases phases;
     FrameTimes t = runFrames(c.scene, movingFrames);
     printRow(movingLabel, t, movingGoal, c.scene);
+    phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
 }
 
@@ -183,9 +190,11 @@ void fragmentsAsleep() {
     for (; frames < 720 && c.world().sleepingBodyCount() < c.world().bodyCount() * 99 / 100; ++frames)
         c.scene.runFrame(kFrame);
     std::printf("  (asleep after %.1f game seconds)\n", double(frames + 1) * kFrame);
+    BulletPhases phases;
     FrameTimes t = runFrames(c.scene, 60);
     printRow("10,000 fragments, all asleep, time scale 1", t, "60 frames/s", c.scene);
     printStepSplit(t);
+    phases.print(t.totalMs());
 }
 
 /// Every block of the map's bottom layer broken at once: the map comes down on its fragments.

@@ -2,9 +2,11 @@
 #include "server/certificate.h"
 #include "server/workshop_server.h"
 
+#include <charconv>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,29 +21,32 @@ void usage() {
            "                      [--threads N] [--hash-threads N]\n";
 }
 
-} // namespace
+/// A whole number, all of `text`; a port or thread count of "8O" is a typing slip, not 8.
+bool wholeNumber(const char* text, int& out) {
+    const char* end = text + std::strlen(text);
+    auto [at, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && at == end && at != text;
+}
 
-int main(int argc, char** argv) {
-    destruct::server::ServerConfig config;
-    config.port = 8443;
-    config.storeUrl = "sqlite:workshop.sqlite3";
-    config.seedFile = std::string(DESTRUCT_DEFAULT_ASSETS) + "/workshop/seed.json";
-    std::string selfSigned;
+/// Reads the command line into `config` (and the self-signed directory); an exit code when the program
+/// should stop here, after the usage for a bad line.
+std::optional<int> readArguments(int argc, char** argv, destruct::server::ServerConfig& config,
+                                 std::string& selfSigned) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
+        bool ok = true;
         if (arg == "--help") {
             usage();
             return 0;
         } else if (arg == "--no-seed") {
             config.seedFile.clear();
         } else if (!hasValue) {
-            usage();
-            return 2;
+            ok = false;
         } else if (arg == "--address") {
             config.address = argv[++i];
         } else if (arg == "--port") {
-            config.port = std::atoi(argv[++i]);
+            ok = wholeNumber(argv[++i], config.port);
         } else if (arg == "--cert") {
             config.certFile = argv[++i];
         } else if (arg == "--key") {
@@ -53,14 +58,29 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed") {
             config.seedFile = argv[++i];
         } else if (arg == "--threads") {
-            config.threads = std::atoi(argv[++i]);
+            ok = wholeNumber(argv[++i], config.threads);
         } else if (arg == "--hash-threads") {
-            config.hashThreads = std::atoi(argv[++i]);
+            ok = wholeNumber(argv[++i], config.hashThreads);
         } else {
+            ok = false;
+        }
+        if (!ok) {
             usage();
             return 2;
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    destruct::server::ServerConfig config;
+    config.port = 8443;
+    config.storeUrl = "sqlite:workshop.sqlite3";
+    config.seedFile = std::string(DESTRUCT_DEFAULT_ASSETS) + "/workshop/seed.json";
+    std::string selfSigned;
+    if (auto exitCode = readArguments(argc, argv, config, selfSigned)) return *exitCode;
     if (!selfSigned.empty()) {
         config.certFile = selfSigned + "/workshop-cert.pem";
         config.keyFile = selfSigned + "/workshop-key.pem";

@@ -27,14 +27,10 @@ std::string assetsDir(const Options& o) {
     if (const char* env = std::getenv("DESTRUCT_ASSETS")) return env;
     return DESTRUCT_DEFAULT_ASSETS;
 }
-} // namespace
 
-int runApp(const Options& o) {
-    if (!o.logFile.empty() && !log::setFile(o.logFile))
-        std::cerr << "cannot write the log to " << o.logFile << "\n";
-    if (o.seed) Random::global().seed(*o.seed);
-
-    // Without content every scene is empty: a run that would play nothing is an error, not a success.
+/// What stops a run before it starts (2), or 0: without content every scene is empty, and a run that
+/// would play nothing is an error, not a success.
+int refuseToStart(const Options& o) {
     std::error_code ec;
     if (!std::filesystem::is_directory(assetsDir(o), ec)) {
         std::cerr << "no assets directory at " << assetsDir(o) << "\n";
@@ -44,6 +40,33 @@ int runApp(const Options& o) {
         std::cerr << "cannot read " << o.execFile << ": not a file\n";
         return 2;
     }
+    return 0;
+}
+
+/// Runs the console script at `file` ("-" for standard input): 1 when a command failed, 2 when the file
+/// cannot be read.
+int runScript(SceneDirector& director, const std::string& file) {
+    Console console(director, std::cout);
+    if (file == "-") {
+        console.runScript(std::cin);
+    } else {
+        std::ifstream in(file);
+        if (!in) {
+            std::cerr << "cannot read " << file << "\n";
+            return 2;
+        }
+        console.runScript(in);
+    }
+    return console.errorCount() > 0 ? 1 : 0;
+}
+} // namespace
+
+int runApp(const Options& o) {
+    if (!o.logFile.empty() && !log::setFile(o.logFile))
+        std::cerr << "cannot write the log to " << o.logFile << "\n";
+    if (o.seed) Random::global().seed(*o.seed);
+
+    if (int refused = refuseToStart(o)) return refused;
     const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
     auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());
@@ -70,18 +93,8 @@ int runApp(const Options& o) {
 
     int status = 0;
     if (!o.execFile.empty()) {
-        Console console(director, std::cout);
-        if (o.execFile == "-") {
-            console.runScript(std::cin);
-        } else {
-            std::ifstream in(o.execFile);
-            if (!in) {
-                std::cerr << "cannot read " << o.execFile << "\n";
-                return 2;
-            }
-            console.runScript(in);
-        }
-        status = console.errorCount() > 0 ? 1 : 0;
+        status = runScript(director, o.execFile);
+        if (status == 2) return 2;
     }
     if (o.headless) {
         for (int i = 0; i < o.frames && !director.quitRequested(); ++i)

@@ -117,7 +117,8 @@ Slider* offsetSlider(Scene& scene, Entity* panel, const char* name, float y, Bui
     return s;
 }
 
-void buildBar(Scene& scene, Entity* root, Builder& b) {
+/// The editing actions along the bottom and the map actions down the right.
+void buildActionRows(Scene& scene, Entity* root, Builder& b) {
     const Vec2 bottom{0.5f, 0};
     struct Entry {
         const char* name;
@@ -150,7 +151,10 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     for (size_t i = 0; i < std::size(top); ++i)
         editorAction(scene, top[i].name, root, {1, 1}, {-100, -420.0f - 78.0f * float(i)}, {170, 70},
                      top[i].text, b, top[i].fn, i == 5 ? kGo : kButton);
+}
 
+/// The slot changer, the block counter, the material picker, smart placement and the offset sliders.
+void buildPanels(Scene& scene, Entity* root, Builder& b) {
     Entity* changer = widget(scene, "SlotChanger", root, {0.5f, 1}, {100, -60}, {420, 90});
     image(changer, kPanel, true);
     editorAction(scene, "Previous", changer, {0, 0.5f}, {55, 0}, {100, 80}, "<", b,
@@ -186,6 +190,11 @@ void buildBar(Scene& scene, Entity* root, Builder& b) {
     offsetSlider(scene, offsets, "Y", -105, b, &Builder::ExtraOffsetY);
     offsetSlider(scene, offsets, "Z", -170, b, &Builder::ExtraOffsetZ);
     b.OffsetPanel = offsets;
+}
+
+void buildBar(Scene& scene, Entity* root, Builder& b) {
+    buildActionRows(scene, root, b);
+    buildPanels(scene, root, b);
 }
 
 void fillCatalogues(Builder& b) {

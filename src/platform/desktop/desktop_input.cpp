@@ -57,6 +57,28 @@ int DesktopInput::fingerFor(int64_t sdlFinger) {
 void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bool keysFree) {
     Input& in = Input::of(scene);
     switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        handleMouse(e, in, pointerFree);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handleFinger(e.type, e.tfinger, in, pointerFree);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleKey(e.type == SDL_KEYDOWN, e.key, scene, keysFree);
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopInput::handleMouse(const SDL_Event& e, Input& in, bool pointerFree) {
+    switch (e.type) {
     case SDL_MOUSEBUTTONDOWN: {
         bool* down = buttonDown(e.button.button);
         if (e.button.which == SDL_TOUCH_MOUSEID || !down || *down || !pointerFree) break;
@@ -87,58 +109,55 @@ void DesktopInput::handle(const SDL_Event& e, Scene& scene, bool pointerFree, bo
         if (e.wheel.which == SDL_TOUCH_MOUSEID || !pointerFree) break;
         in.pushWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y) : float(e.wheel.y));
         break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        if (e.type == SDL_FINGERDOWN && !pointerFree) break;
-        bool known = fingers_.count(e.tfinger.fingerId) != 0;
-        if (e.type != SDL_FINGERDOWN && !known) break;
-        int id = fingerFor(e.tfinger.fingerId);
-        Vec2 p{e.tfinger.x * float(pixelW_), (1 - e.tfinger.y) * float(pixelH_)};
-        TouchAction a = e.type == SDL_FINGERDOWN ? TouchAction::Down
-                        : e.type == SDL_FINGERUP ? TouchAction::Up
-                                                 : TouchAction::Move;
-        fingers_[e.tfinger.fingerId].at = p;
-        in.noteTouchScreen();
-        in.pushTouch(a, p, id);
-        if (a == TouchAction::Up) fingers_.erase(e.tfinger.fingerId);
-        break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        if (down && !keysFree) break; // releases always count, so no key sticks
-        switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_A:
-        case SDL_SCANCODE_LEFT:
-            left_ = down;
-            break;
-        case SDL_SCANCODE_D:
-        case SDL_SCANCODE_RIGHT:
-            right_ = down;
-            break;
-        case SDL_SCANCODE_W:
-        case SDL_SCANCODE_UP:
-            up_ = down;
-            break;
-        case SDL_SCANCODE_S:
-        case SDL_SCANCODE_DOWN:
-            down_ = down;
-            break;
-        case SDL_SCANCODE_ESCAPE:
-            if (down && !e.key.repeat) in.pressCancel();
-            break;
-        default:
-            break;
-        }
-        if (!e.key.repeat) pushNamedKey(in, e.key.keysym.sym, down);
-        if (down && !e.key.repeat) pushChord(in, e.key.keysym);
-        applyAxes(scene);
-        break;
-    }
     default:
         break;
     }
+}
+
+void DesktopInput::handleFinger(uint32_t type, const SDL_TouchFingerEvent& f, Input& in, bool pointerFree) {
+    if (type == SDL_FINGERDOWN && !pointerFree) return;
+    bool known = fingers_.count(f.fingerId) != 0;
+    if (type != SDL_FINGERDOWN && !known) return;
+    int id = fingerFor(f.fingerId);
+    Vec2 p{f.x * float(pixelW_), (1 - f.y) * float(pixelH_)};
+    TouchAction a = type == SDL_FINGERDOWN ? TouchAction::Down
+                    : type == SDL_FINGERUP ? TouchAction::Up
+                                           : TouchAction::Move;
+    fingers_[f.fingerId].at = p;
+    in.noteTouchScreen();
+    in.pushTouch(a, p, id);
+    if (a == TouchAction::Up) fingers_.erase(f.fingerId);
+}
+
+void DesktopInput::handleKey(bool down, const SDL_KeyboardEvent& k, Scene& scene, bool keysFree) {
+    if (down && !keysFree) return; // releases always count, so no key sticks
+    Input& in = Input::of(scene);
+    switch (k.keysym.scancode) {
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_LEFT:
+        left_ = down;
+        break;
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_RIGHT:
+        right_ = down;
+        break;
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP:
+        up_ = down;
+        break;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN:
+        down_ = down;
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        if (down && !k.repeat) in.pressCancel();
+        break;
+    default:
+        break;
+    }
+    if (!k.repeat) pushNamedKey(in, k.keysym.sym, down);
+    if (down && !k.repeat) pushChord(in, k.keysym);
+    applyAxes(scene);
 }
 
 bool* DesktopInput::buttonDown(uint8_t button) {

@@ -10,6 +10,8 @@
 #include <string>
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TouchFingerEvent;
 
 namespace destruct {
 
@@ -32,6 +34,10 @@ class DesktopInput {
 
   private:
     Vec2 fromPoints(float x, float y) const;
+    void handleMouse(const SDL_Event& e, Input& in, bool pointerFree);
+    void handleFinger(uint32_t type, const SDL_TouchFingerEvent& f, Input& in, bool pointerFree);
+    /// The move keys set the axes, Escape cancels, and every key goes out by name and as a chord.
+    void handleKey(bool down, const SDL_KeyboardEvent& k, Scene& scene, bool keysFree);
     int fingerFor(int64_t sdlFinger);
     bool* buttonDown(uint8_t button);
     static int fingerOf(uint8_t button);

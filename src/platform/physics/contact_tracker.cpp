@@ -57,6 +57,22 @@ uint64_t lastAwake(const ObjectRef* r) {
     }
 }
 
+/// A new touch: the impulse the manifold's points pushed A with, at their mean point.
+ContactBegin contactBegin(const btPersistentManifold& m, ContactSide a, ContactSide b) {
+    ContactBegin ev;
+    ev.a = a;
+    ev.b = b;
+    btVector3 impulse(0, 0, 0), point(0, 0, 0);
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& p = m.getContactPoint(k);
+        impulse += p.m_normalWorldOnB * p.getAppliedImpulse();
+        point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+    }
+    ev.impulseOnA = fromBt(impulse);
+    ev.point = fromBt(point / btScalar(m.getNumContacts()));
+    return ev;
+}
+
 bool overlaps(const btPersistentManifold& m) {
     for (int k = 0; k < m.getNumContacts(); ++k)
         if (m.getContactPoint(k).getDistance() <= 0) return true;
@@ -100,24 +116,15 @@ void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
             if (overlaps(m)) nextOverlapping_.push_back({key, c0->collider, c1->collider});
             continue;
         }
-        ContactBegin ev;
-        ev.a = sideOf(*r0, *c0);
-        ev.b = sideOf(*r1, *c1);
-        btVector3 impulse(0, 0, 0), point(0, 0, 0);
-        for (int k = 0; k < m.getNumContacts(); ++k) {
-            const btManifoldPoint& p = m.getContactPoint(k);
-            impulse += p.m_normalWorldOnB * p.getAppliedImpulse();
-            point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-        }
-        ev.impulseOnA = fromBt(impulse);
-        ev.point = fromBt(point / btScalar(m.getNumContacts()));
-        out.contacts.push_back(ev);
+        out.contacts.push_back(contactBegin(m, sideOf(*r0, *c0), sideOf(*r1, *c1)));
     }
     touching_.swap(nextTouching_);
     for (BodyRecord* b : w.awake.woken)
         release(*b);
-    if (!triggers) return;
+    if (triggers) sendTriggerPhases(out);
+}
 
+void ContactTracker::sendTriggerPhases(StepEvents& out) {
     auto byKey = [](const TriggerPair& a, const TriggerPair& b) { return a.key < b.key; };
     std::stable_sort(nextOverlapping_.begin(), nextOverlapping_.end(), byKey);
     nextOverlapping_.erase(

@@ -182,6 +182,55 @@ std::shared_ptr<const ShapeFactory::TriangleMesh> ShapeFactory::triangles(const 
     return t;
 }
 
+BuiltShape ShapeFactory::buildMesh(const ShapeDesc& d, Vec3 s, bool forBody) {
+    BuiltShape out;
+    if (!d.convex && !forBody) {
+        auto t = triangles(d.mesh);
+        if (!t->shape) return out;
+        out.shape = shared(Key('t').add(d.mesh).add(s).text(),
+                           [&] { return new btScaledBvhTriangleMeshShape(t->shape.get(), toBt(s)); });
+        out.keep = t;
+        return out;
+    }
+    auto h = hull(d.mesh);
+    if (h->points.empty()) return out;
+    out.shape = shared(Key('h').add(d.mesh).add(s).text(), [&] {
+        auto* shape =
+            new btConvexHullShape(h->points.data(), int(h->points.size() / 3), 3 * sizeof(btScalar));
+        shape->setMargin(std::max(h->margin * smallest(s), 0.002f));
+        shape->setLocalScaling(toBt(s));
+        return shape;
+    });
+    return out;
+}
+
+BuiltShape ShapeFactory::buildHeightField(const ShapeDesc& d, Vec3 s, bool forBody) {
+    BuiltShape out;
+    if (forBody) {
+        warnOnce("a height field cannot move with a body");
+        return out;
+    }
+    const HeightGrid* g = d.heights.get();
+    int res = g ? g->resolution : 0;
+    if (res < 2 || g->samples.size() < size_t(res) * size_t(res)) {
+        warnOnce("a height field needs resolution x resolution samples, at least 2 x 2");
+        return out;
+    }
+    auto metres = std::make_shared<std::vector<float>>(size_t(res) * size_t(res));
+    for (size_t i = 0; i < metres->size(); ++i)
+        (*metres)[i] = g->samples[i] * d.size.y;
+    auto [lo, hi] = std::minmax_element(metres->begin(), metres->end());
+    float minH = *lo, maxH = std::max(*hi, *lo + kSmallest);
+    auto* field = new btHeightfieldTerrainShape(res, res, metres->data(), minH, maxH, 1, false);
+    float dx = d.size.x / float(res - 1), dz = d.size.z / float(res - 1);
+    field->setLocalScaling(btVector3(dx * s.x, s.y, dz * s.z));
+    // Bullet centres the grid on its bounds; our terrain's entity sits at the lower corner.
+    out.offset = {d.size.x * s.x * 0.5f, (minH + maxH) * 0.5f * s.y, d.size.z * s.z * 0.5f};
+    out.shape.reset(field);
+    out.keep = metres;
+    return out;
+}
+
 BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBody) {
     BuiltShape out;
     Vec3 s = absScale(entityScale);
@@ -203,27 +252,9 @@ BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBod
                            [&] { return makeCapsule(c); });
         break;
     }
-    case ShapeDesc::Kind::Mesh: {
-        out.offset = {};
-        if (!d.convex && !forBody) {
-            auto t = triangles(d.mesh);
-            if (!t->shape) break;
-            out.shape = shared(Key('t').add(d.mesh).add(s).text(),
-                               [&] { return new btScaledBvhTriangleMeshShape(t->shape.get(), toBt(s)); });
-            out.keep = t;
-            break;
-        }
-        auto h = hull(d.mesh);
-        if (h->points.empty()) break;
-        out.shape = shared(Key('h').add(d.mesh).add(s).text(), [&] {
-            auto* shape =
-                new btConvexHullShape(h->points.data(), int(h->points.size() / 3), 3 * sizeof(btScalar));
-            shape->setMargin(std::max(h->margin * smallest(s), 0.002f));
-            shape->setLocalScaling(toBt(s));
-            return shape;
-        });
+    case ShapeDesc::Kind::Mesh:
+        out = buildMesh(d, s, forBody);
         break;
-    }
     case ShapeDesc::Kind::Plane:
         if (forBody) {
             warnOnce("a plane cannot move with a body");
@@ -231,32 +262,9 @@ BuiltShape ShapeFactory::build(const ShapeDesc& d, Vec3 entityScale, bool forBod
         }
         out.shape = shared(Key('p').text(), [] { return new btStaticPlaneShape(btVector3(0, 1, 0), 0); });
         break;
-    case ShapeDesc::Kind::HeightField: {
-        out.offset = {};
-        if (forBody) {
-            warnOnce("a height field cannot move with a body");
-            break;
-        }
-        const HeightGrid* g = d.heights.get();
-        int res = g ? g->resolution : 0;
-        if (res < 2 || g->samples.size() < size_t(res) * size_t(res)) {
-            warnOnce("a height field needs resolution x resolution samples, at least 2 x 2");
-            break;
-        }
-        auto metres = std::make_shared<std::vector<float>>(size_t(res) * size_t(res));
-        for (size_t i = 0; i < metres->size(); ++i)
-            (*metres)[i] = g->samples[i] * d.size.y;
-        auto [lo, hi] = std::minmax_element(metres->begin(), metres->end());
-        float minH = *lo, maxH = std::max(*hi, *lo + kSmallest);
-        auto* field = new btHeightfieldTerrainShape(res, res, metres->data(), minH, maxH, 1, false);
-        float dx = d.size.x / float(res - 1), dz = d.size.z / float(res - 1);
-        field->setLocalScaling(btVector3(dx * s.x, s.y, dz * s.z));
-        // Bullet centres the grid on its bounds; our terrain's entity sits at the lower corner.
-        out.offset = {d.size.x * s.x * 0.5f, (minH + maxH) * 0.5f * s.y, d.size.z * s.z * 0.5f};
-        out.shape.reset(field);
-        out.keep = metres;
+    case ShapeDesc::Kind::HeightField:
+        out = buildHeightField(d, s, forBody);
         break;
-    }
     }
     if (!out.shape && d.kind == ShapeDesc::Kind::Mesh) warnOnce("no usable mesh \"" + d.mesh + "\"");
     return out;

@@ -83,6 +83,8 @@ class ContactTracker {
     };
     /// Files the pair of a manifold that has just fallen asleep touching.
     void hold(const WorldState& world, const btPersistentManifold& m);
+    /// Trigger pairs seen this step against the last: new ones enter, kept ones stay, gone ones exit.
+    void sendTriggerPhases(StepEvents& out);
 
     PairKeySet touching_; // solid pairs of awake manifolds touching after the last step
     PairKeySet nextTouching_;

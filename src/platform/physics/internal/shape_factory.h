@@ -48,6 +48,10 @@ class ShapeFactory {
 
   private:
     struct TriangleMesh;
+    /// A triangle mesh for a static collider, else the mesh's convex hull; `s` is the entity's scale.
+    BuiltShape buildMesh(const ShapeDesc& d, Vec3 s, bool forBody);
+    /// A static terrain grid (none for a body); its offset puts the grid's lower corner at the entity.
+    BuiltShape buildHeightField(const ShapeDesc& d, Vec3 s, bool forBody);
     /// The live shape made under `key`, or a new one from `make()` (which returns an owning pointer).
     template <class Make> std::shared_ptr<btCollisionShape> shared(const std::string& key, Make make);
     std::shared_ptr<const TriangleMesh> triangles(const std::string& mesh);

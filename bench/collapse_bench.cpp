@@ -125,7 +125,7 @@ void chargeTheBase(Scene& scene, Entity& map) {
         c->Dead();
 }
 
-void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = true) {
+void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false) {
     Random::global().seed(5);
     CollapseScene c(2000, 0.3f);
     c.world().setSpreadSubSteps(spread);
@@ -166,7 +166,7 @@ void breakCubes(CollapseScene& c, float spacing) {
 }
 
 void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
-               bool spread = true) {
+               bool spread = false) {
     Random::global().seed(6);
     CollapseScene c(10000, speedSetting);
     c.world().setSpreadSubSteps(spread);
@@ -237,14 +237,15 @@ const bool kReports = [] {
         skyscraper(1, "skyscraper demolished, time scale 1, each step whole", "60 frames/s, p99 < 33 ms", 120,
                    false);
         skyscraper(1, "skyscraper demolished, time scale 1, sub-steps spread", "60 frames/s, p99 < 33 ms",
-                   120);
+                   120, true);
         skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
     });
     addReport("collapse-fragments", [] {
         loadGameContent();
         fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, whole", "30 frames/s",
                   false);
-        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, spread", "30 frames/s");
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, spread", "30 frames/s",
+                  true);
         fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
         fragmentsAsleep();
     });

@@ -104,6 +104,7 @@ void WorldState::land() {
 
 void WorldState::tellUnderStepClock() {
     // The frame's own times come back afterwards; what the handlers set (time scale, step length) stays.
+    // Frames are not turned back: a handler's wait for the next frame still ends in the next frame.
     Clock& c = scene.clock();
     Clock now = c;
     const Clock& then = flight.clock;
@@ -112,7 +113,6 @@ void WorldState::tellUnderStepClock() {
     c.deltaTime = then.deltaTime;
     c.unscaledDeltaTime = then.unscaledDeltaTime;
     c.fixedTime = then.fixedTime;
-    c.frameCount = then.frameCount;
     c.fixedResidual = then.fixedResidual;
     dispatchStepEvents(events);
     c.time = now.time;
@@ -120,7 +120,6 @@ void WorldState::tellUnderStepClock() {
     c.deltaTime = now.deltaTime;
     c.unscaledDeltaTime = now.unscaledDeltaTime;
     c.fixedTime = now.fixedTime;
-    c.frameCount = now.frameCount;
     c.fixedResidual = now.fixedResidual;
 }
 

@@ -27,9 +27,10 @@ constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 ///
 /// With spreading on, a step of several sub-steps runs one of them in the frame it falls due in and one
 /// at the start of each following frame; its pose write and events come after its last sub-step, and a
-/// frame due a new step first finishes the one in flight. Meanwhile getters answer what the last
-/// finished step left, and every change code makes waits, in order, until the step has landed: the
-/// simulation is the one it would be without the spread, only seen up to a few frames later.
+/// frame due a new step first finishes the one in flight. Meanwhile reading a body's motion or sleep
+/// finishes the step first (code steers by it), and every change code makes waits, in order, until the
+/// step has landed: the simulation is the one it would be without the spread, only seen up to a few
+/// frames later.
 class PhysicsWorld : public SceneSystem {
   public:
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();

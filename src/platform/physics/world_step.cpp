@@ -102,25 +102,28 @@ void WorldState::land() {
     applyDeferred();
 }
 
+namespace {
+
+/// The running times of a clock, not its settings (time scale, step length) nor its frame count.
+void copyTimes(Clock& to, const Clock& from) {
+    to.time = from.time;
+    to.realtimeSinceStartup = from.realtimeSinceStartup;
+    to.deltaTime = from.deltaTime;
+    to.unscaledDeltaTime = from.unscaledDeltaTime;
+    to.fixedTime = from.fixedTime;
+    to.fixedResidual = from.fixedResidual;
+}
+
+} // namespace
+
 void WorldState::tellUnderStepClock() {
     // The frame's own times come back afterwards; what the handlers set (time scale, step length) stays.
     // Frames are not turned back: a handler's wait for the next frame still ends in the next frame.
     Clock& c = scene.clock();
     Clock now = c;
-    const Clock& then = flight.clock;
-    c.time = then.time;
-    c.realtimeSinceStartup = then.realtimeSinceStartup;
-    c.deltaTime = then.deltaTime;
-    c.unscaledDeltaTime = then.unscaledDeltaTime;
-    c.fixedTime = then.fixedTime;
-    c.fixedResidual = then.fixedResidual;
+    copyTimes(c, flight.clock);
     dispatchStepEvents(events);
-    c.time = now.time;
-    c.realtimeSinceStartup = now.realtimeSinceStartup;
-    c.deltaTime = now.deltaTime;
-    c.unscaledDeltaTime = now.unscaledDeltaTime;
-    c.fixedTime = now.fixedTime;
-    c.fixedResidual = now.fixedResidual;
+    copyTimes(c, now);
 }
 
 void WorldState::beginSubSteps() {

@@ -19,13 +19,17 @@ void Clock::beginFrame(double realDelta) {
     ++frameCount;
 }
 
+bool Clock::fixedStepDue() const {
+    // A tiny tolerance keeps float rounding from dropping a step that is due.
+    return fixedDeltaTime > 0 && fixedResidual + 1e-9 >= double(fixedDeltaTime);
+}
+
 bool Clock::takeFixedStep() {
     if (fixedDeltaTime <= 0) {
         fixedResidual = 0;
         return false;
     }
-    // A tiny tolerance keeps float rounding from dropping a step that is due.
-    if (fixedResidual + 1e-9 < double(fixedDeltaTime)) return false;
+    if (!fixedStepDue()) return false;
     fixedResidual -= fixedDeltaTime;
     fixedTime += fixedDeltaTime;
     return true;

@@ -21,6 +21,8 @@ struct Clock {
 
     /// Starts a frame of `realDelta` real seconds: game delta = min(real * scale, catch-up limit).
     void beginFrame(double realDelta);
+    /// Whether the residual holds a whole fixed step, so the frame will take one more.
+    bool fixedStepDue() const;
     /// Takes one fixed step out of the residual if a whole one is there; false when none is left.
     bool takeFixedStep();
 };

@@ -177,23 +177,14 @@ void PhysicsWorld::afterStep(std::function<void()> f) {
     state_->change(std::move(f));
 }
 
-namespace {
-
-/// Whether the frame loop will take another fixed step in this frame.
-bool stepDue(const Clock& clock) {
-    return clock.fixedDeltaTime > 0 && clock.fixedResidual + 1e-9 >= double(clock.fixedDeltaTime);
-}
-
-} // namespace
-
 void PhysicsWorld::beginFrame(Scene& scene) {
-    state_->advanceFlight(stepDue(scene.clock()));
+    state_->advanceFlight(scene.clock().fixedStepDue());
 }
 
 void PhysicsWorld::fixedStep(Scene& scene, float dt) {
     // Only the frame's last step may run on into the next frames: the fixed update of another step in
     // this frame must see this one finished.
-    state_->step(dt, !stepDue(scene.clock()));
+    state_->step(dt, !scene.clock().fixedStepDue());
 }
 
 void PhysicsWorld::render(Scene&) {

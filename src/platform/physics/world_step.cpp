@@ -17,10 +17,6 @@ void WorldState::step(float dt, bool mayLinger) {
     if (!(dt > 0)) return;
     if (flight.active) finishFlight();
     sync();
-    // Bullet keeps these as globals; each world sets its own before it steps.
-    gContactBreakingThreshold = contactOffset;
-    gDeactivationTime = sleepSeconds;
-    gDisableDeactivation = !sleeping;
     // A coarse game step (full speed at low physics quality takes 0.07 s) is split into equal Bullet
     // steps of at most kLongestSubStep: longer ones let thin blocks sink into the ground and stacks sag.
     // The game still sees one step: one pose write, one set of events.
@@ -65,6 +61,7 @@ void WorldState::step(float dt, bool mayLinger) {
 }
 
 void WorldState::runSubStep() {
+    // Bullet keeps these as globals; each world sets its own, as its step began, before each sub-step.
     gContactBreakingThreshold = flight.breaking;
     gDeactivationTime = flight.deactivation;
     gDisableDeactivation = flight.noDeactivation;

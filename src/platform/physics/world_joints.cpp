@@ -70,7 +70,7 @@ void WorldState::syncJoints() {
         syncJoint(*j);
     // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
     std::erase_if(unbuilt, [](JointRecord* j) {
-        bool keep = !j->dead && !j->constraint && !j->carrier;
+        bool keep = !j->dead && !j->constraint && !j->carrier && !j->absorbedIn;
         j->unbuilt = keep;
         return !keep;
     });
@@ -89,7 +89,7 @@ void WorldState::listUnbuilt(JointRecord& j) {
 
 void WorldState::syncJoint(JointRecord& j) {
     // A joint whose component left in flight holds as it is until that step lands.
-    if (!j.joint) return;
+    if (!j.joint || j.absorbedIn) return;
     Joint& jt = *j.joint;
     if (jt.destroying() || jt.entity().destroying()) return dropConstraint(j);
     Rigidbody* other = jt.connectedBody.get();
@@ -104,15 +104,16 @@ void WorldState::syncJoint(JointRecord& j) {
         return dropConstraint(j);
     // A built joint's body is still its entity's first Rigidbody: components are only ever appended, and
     // that body leaving drops the constraint. Looking it up by type again costs more than the rest.
-    BodyRecord* a = j.constraint ? usable(j.a->body) : usable(jt.entity().get<Rigidbody>());
+    BodyRecord* a = j.constraint ? usable(j.homeA->body) : usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
-    bool ready = a && (!other || b) && a != b;
+    // Two blocks of one chunk move as one: a joint between them has nothing to hold until it splits.
+    bool ready = a && (!other || b) && a != b && (!b || &solverOf(*a) != &solverOf(*b));
     if (j.carrier) {
         if (ready && stillCarried(j, a, b)) return;
         unride(j);
     }
-    if (j.constraint &&
-        (!ready || j.a != a || j.b != b || j.connected != other || !(jt.describe() == j.built)))
+    if (j.constraint && (!ready || j.homeA != a || j.homeB != b || j.a != &solverOf(*a) ||
+                         (b && j.b != &solverOf(*b)) || j.connected != other || !(jt.describe() == j.built)))
         dropConstraint(j);
     if (j.constraint || !ready) return;
     if (JointRecord* m = mirrorOf(j, *a, b))
@@ -121,24 +122,50 @@ void WorldState::syncJoint(JointRecord& j) {
         buildConstraint(j, *a, b);
 }
 
-void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
+namespace {
+
+/// A body's frame in the Bullet body that carries it (identity unless it is a chunk member).
+btTransform inSolver(const BodyRecord* b) {
+    return b && b->chunk ? toBt(b->inChunkPosition, b->inChunkRotation) : btTransform::getIdentity();
+}
+
+} // namespace
+
+void WorldState::buildConstraint(JointRecord& j, BodyRecord& homeA, BodyRecord* homeB) {
     Joint& jt = *j.joint;
     JointDesc d = jt.describe();
+    BodyRecord& a = solverOf(homeA);
+    BodyRecord* b = homeB ? &solverOf(*homeB) : nullptr;
     btRigidBody& ra = *a.rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     Vec3 anchor = scale(d.anchor, jt.transform().lossyScale());
-    btTransform frameA(d.kind == JointDesc::Kind::Character ? limbFrame(d) : btMatrix3x3::getIdentity(),
-                       toBt(anchor));
+    btTransform frameA =
+        inSolver(&homeA) *
+        btTransform(d.kind == JointDesc::Kind::Character ? limbFrame(d) : btMatrix3x3::getIdentity(),
+                    toBt(anchor));
     // The other body's frame is wherever that anchor frame sits now: the joint holds the current pose,
     // except that a weld made as a body lands holds it where the contact is about to push it, out of the
     // few millimetres the landing step left it in; held in the overlap, the contact's push-out would load
     // the weld until it broke. Bodies joined without collision (limbs, pinned figures) push nothing apart.
-    btTransform worldA = ra.getWorldTransform() * frameA;
-    btTransform rest = worldA;
-    bool pushedApart = !b || d.enableCollision;
-    if (d.kind == JointDesc::Kind::Fixed && pushedApart)
-        rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
-    btTransform frameB = b ? rbB.getWorldTransform().inverse() * rest : rest;
+    btTransform frameB;
+    bool fixed = d.kind == JointDesc::Kind::Fixed;
+    if (fixed && j.keepRest && j.hasRest) {
+        // Built again on other Bullet bodies (a chunk formed or split): the pose it held before.
+        frameB = inSolver(homeB) * toBt(j.restPosition, j.restRotation);
+    } else {
+        btTransform rest = ra.getWorldTransform() * frameA;
+        bool pushedApart = !b || d.enableCollision;
+        if (fixed && pushedApart) rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
+        frameB = b ? rbB.getWorldTransform().inverse() * rest : rest;
+    }
+    if (fixed) {
+        btTransform own = inSolver(homeB).inverse() * frameB;
+        j.restPosition = fromBt(own.getOrigin());
+        j.restRotation = fromBt(own.getRotation());
+        j.hasRest = true;
+    }
+    bool rehosted = j.keepRest;
+    j.keepRest = false;
     std::unique_ptr<btTypedConstraint> c;
     if (d.kind == JointDesc::Kind::Fixed) {
         c = std::make_unique<btFixedConstraint>(ra, rbB, frameA, frameB);
@@ -164,14 +191,19 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
         world->getPairCache()->removeOverlappingPair(ra.getBroadphaseHandle(), rbB.getBroadphaseHandle(),
                                                      dispatcher.get());
     }
-    ra.activate(true);
-    if (b) rbB.activate(true);
+    // A joint moved onto other Bullet bodies holds the same pose: the bodies need not wake for it.
+    if (!rehosted) {
+        ra.activate(true);
+        if (b) rbB.activate(true);
+    }
     j.constraint = std::move(c);
     j.a = &a;
     j.b = b;
+    j.homeA = &homeA;
+    j.homeB = homeB;
     j.connected = jt.connectedBody.get();
     j.built = d;
-    j.anchorInA = anchor;
+    j.anchorInA = fromBt(frameA.getOrigin());
     a.joints.push_back(&j);
     if (b) b->joints.push_back(&j);
 }
@@ -217,6 +249,7 @@ int WorldState::jointPasses(const JointRecord& j) {
 }
 
 void WorldState::dropConstraint(JointRecord& j) {
+    if (j.absorbedIn) return dropWeld(j);
     if (j.carrier) unride(j);
     // A rider left alone is built on its own at the next sync.
     if (j.rider) unride(*j.rider);

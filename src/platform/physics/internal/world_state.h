@@ -40,8 +40,17 @@ namespace destruct::physics {
 
 constexpr uint64_t kNeverSynced = std::numeric_limits<uint64_t>::max();
 
+struct BodyRecord;
 struct JointRecord;
 class ProxyPairCache;
+
+/// Blocks welded together at rest in one grid cell, moved as one Bullet body: the chunk's own BodyRecord
+/// holds the body (a compound of its members' shapes, member i being child i) and this (world_chunks.cpp).
+struct Chunk {
+    std::vector<BodyRecord*> members; ///< in id order
+    std::vector<JointRecord*> welds;  ///< welds between members: no constraint, held by the chunk itself
+    std::vector<std::shared_ptr<btCollisionShape>> shapes; ///< the members' shapes its compound points at
+};
 
 /// A collider as Bullet holds it: a child of its body's compound, or an object of its own.
 struct ColliderRecord {
@@ -81,6 +90,8 @@ struct BodyFields {
 
 struct BodyRecord {
     BodyRecord(int id, Rigidbody* b);
+    /// A chunk's body: no component, no entity.
+    explicit BodyRecord(int id);
     ~BodyRecord();
 
     int id;
@@ -117,6 +128,14 @@ struct BodyRecord {
     /// it started from), so its render blend follows the step as it runs.
     uint64_t pathOf = 0;
     std::vector<std::pair<Vec3, Quat>> path;
+    /// A member of a chunk: its own Bullet body is out of the world and follows `chunk`, which carries it
+    /// at `inChunkPosition`, `inChunkRotation` in the chunk body's frame.
+    BodyRecord* chunk = nullptr;
+    Vec3 inChunkPosition{};
+    Quat inChunkRotation{};
+    /// Set on a chunk's own body.
+    std::unique_ptr<Chunk> group;
+    bool freshManifolds = false; ///< a chunk made asleep, not yet through a collision pass awake
     ObjectRef ref;
 };
 
@@ -143,6 +162,17 @@ struct JointRecord {
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
     JointRecord* rider = nullptr;
     JointRecord* carrier = nullptr;
+    /// The bodies it joins (`a`, `b` are the Bullet bodies carrying them: the same, or their chunks').
+    BodyRecord* homeA = nullptr;
+    BodyRecord* homeB = nullptr;
+    /// A weld inside that chunk: it has no constraint while the chunk holds both its blocks.
+    BodyRecord* absorbedIn = nullptr;
+    /// Where a fixed joint holds body B, in B's own frame (the world's, held to the world), from its first
+    /// build: rebuilt on other Bullet bodies (a chunk formed or split) it holds the same pose.
+    bool hasRest = false;
+    bool keepRest = false;
+    Vec3 restPosition{};
+    Quat restRotation{};
 };
 
 /// A joint's break limits: its component's, or those kept when the component left in flight.
@@ -216,12 +246,15 @@ struct WorldState {
     /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
     /// both are spread over the sub-steps of a game step.
     void beginSubSteps();
+    /// Before a step: a chunk's drag, and its members' velocities as the step begins.
+    void prepareChunk(BodyRecord& c, float dt);
     /// Before sub-step i of n: the forces again (Bullet clears them each sub-step), kinematic bodies at
     /// fraction (i + 1) / n of their move.
     void prepareSubStep(int i, int n);
     void writeBack();
     /// Writes one body's pose into its transform if it moved; true when it did.
     bool writeBack(BodyRecord& b);
+    void writePose(BodyRecord& b, Vec3 p, Quat q);
 
     // A step spread over frames (world_flight.cpp).
     bool inFlight() const { return flight.active; }
@@ -281,6 +314,35 @@ struct WorldState {
     bool stillCarried(const JointRecord& j, const BodyRecord* a, const BodyRecord* b) const;
     /// The break rule of a mirrored pair: each weld carries half, and one left alone carries all.
     void checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std::vector<JointBreak>& out);
+
+    // Chunks (world_chunks.cpp, world_chunk_split.cpp).
+    /// The body Bullet moves for `b`: its chunk's, or its own.
+    static BodyRecord& solverOf(BodyRecord& b) { return b.chunk ? *b.chunk : b; }
+    static bool asleep(const BodyRecord& b);
+    /// Welded blocks at rest in one cell become chunks; run in a sync after some body fell asleep.
+    void formChunks();
+    BodyRecord& makeChunk(std::vector<BodyRecord*> members, std::vector<JointRecord*> welds, Vec3 v, Vec3 w,
+                          Vec3 centre, bool sleeping);
+    /// Splits a chunk into the parts its remaining welds hold together, without `lost` if given; the parts
+    /// move on as the chunk did at their place.
+    void regroup(BodyRecord& chunk, BodyRecord* lost, bool keepWelds = true);
+    /// Every chunk back to its blocks, welded by joints of their own again.
+    void dissolveChunks();
+    /// A member changed (or goes): it leaves its chunk, which splits as its welds say.
+    void leaveChunk(BodyRecord& member) { regroup(*member.chunk, &member); }
+    /// An absorbed weld went away: its chunk splits if nothing else holds the two parts.
+    void dropWeld(JointRecord& j);
+    bool writeChunk(BodyRecord& c);
+    /// Splits the chunks marked in `splitDue`: members that left or changed go out on their own.
+    void splitPending();
+    /// A chunk member's motion for the game: the chunk body, and the member's centre from the chunk's.
+    struct MemberMotion {
+        btRigidBody* rb = nullptr;
+        Vec3 arm{};
+        bool member = false;
+    };
+    static MemberMotion motionOf(const BodyRecord& b);
+    void notePathsOf(BodyRecord& c, int subStep);
 
     // Queries (world_query.cpp).
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
@@ -360,7 +422,15 @@ struct WorldState {
         Clock clock;
     };
     Flight flight;
-    bool spreading = false;                      ///< the switch
+    bool spreading = false; ///< the switch
+    /// Welded chunks (docs/physics.md); off at first.
+    bool chunking = false;
+    static inline float chunkCell = 4.0f; ///< m: welds join one chunk only within a cell this size
+    bool formDue = false;                 ///< some body fell asleep since chunks last formed
+    std::vector<BodyRecord*> splitDue;    // chunks that lost a member or a weld
+    std::vector<std::unique_ptr<BodyRecord>> chunkBodies; // creation order
+    double splitSeconds = 0;                              // real time spent splitting chunks
+    uint64_t splits = 0;
     uint64_t flights = 0;                        // spread steps begun
     std::vector<std::function<void()>> deferred; // changes made while a step was in flight, in order
     std::unordered_set<const void*> gone;        // components and entities removed meanwhile

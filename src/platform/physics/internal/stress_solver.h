@@ -35,27 +35,34 @@ struct BondLoad {
     float pull = 0, shear = 0, compression = 0, moment = 0;
 };
 
-/// Sequential impulses over the bond graph: each bond a rigid six-degree-of-freedom constraint between
-/// its two nodes, solved for the impulses that cancel the relative motion the external loads would give
-/// the nodes over one step; a bond's force is its impulse over the step. Fixed nodes take anything.
-/// Solutions carry over from solve to solve (warm start), so steady loads converge over steps with few
-/// passes each. Positions, anchors, normals, forces and torques may be in any one frame fixed to the chunk:
-/// the world for a chunk at rest, the chunk's own frame for one that moves, so the warm start still fits
-/// as it turns.
+/// A force and torque on b split into the parts a weld's limits are judged by.
+BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal);
+
+/// The loads the welds of one chunk carry. Each bond is a rigid six-degree-of-freedom constraint between
+/// its two nodes; the passes look for the bond impulses that cancel the relative motion the external
+/// loads would give the nodes over one step (a bond's force is its impulse over the step), warm-started
+/// from the last solve, so steady loads converge over steps with few passes each. Whatever the passes
+/// have not placed yet is carried, for this solve's report only, along a spanning forest grown from the
+/// fixed nodes (which take anything): every reported load is in balance, exact at once wherever the
+/// graph has no loops (a column, a cantilever), and spreads over the loops as the passes converge.
+/// Positions, anchors, normals, forces and torques may be in any one frame fixed to the chunk: the world
+/// for a chunk at rest, the chunk's own frame for one that moves, so the warm start still fits as it
+/// turns.
 class StressSolver {
   public:
     /// A new graph (bond ends in [0, nodeCount)); every node starts fixed and unloaded. Forgets the warm
     /// start.
     void reset(int nodeCount, std::vector<StressBond> bonds);
     void setNode(int i, const StressNode& n);
-    /// `passes` from the last solution; returns the largest force residual left, N.
+    /// `passes` from the last solution; returns the largest force residual left, N: what the passes
+    /// still leave to the spanning forest (0 where the graph has no loops, where that is exact).
     float solve(int passes, float dt);
     const BondLoad& load(int bond) const { return loads_[bond]; }
     int bondCount() const { return static_cast<int>(bonds_.size()); }
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
 
   private:
-    /// A bond prepared for a pass: both bodies' lever arms to the point where its linear and angular
+    /// A bond prepared for the passes: both nodes' lever arms to the point where its linear and angular
     /// parts decouple, and its effective masses there.
     struct Row {
         int a, b;
@@ -66,28 +73,37 @@ class StressSolver {
         float invAngular; ///< inverse effective inertia
         Vec3 fromAnchor;  ///< solve point minus anchor, to move the torque onto the anchor
     };
-    struct Motion {
-        Vec3 v, w;
+    /// A linear and an angular part: a node's velocities, a bond's impulses or loads.
+    struct Twist {
+        Vec3 lin, ang;
     };
 
     void prepare(float dt);
-    void order();
-    void apply(const Row& r, Vec3 linear, Vec3 angular);
-    float pass(bool forward);
+    void apply(const Row& r, std::vector<Twist>& m, Twist impulse) const;
+    Twist relative(const Row& r, const std::vector<Twist>& m) const;
+    Twist correction(const Row& r, Twist relativeMotion) const;
+    void passes(int count);
     void finish(float dt);
+    // The spanning forest (stress_forest.cpp).
+    void grow();
+    void carryUnbalanced(float dt);
+    void removeRigidMotion(std::vector<Twist>& unbalanced) const;
 
     std::vector<StressNode> nodes_;
     std::vector<StressBond> bonds_;
     std::vector<BondLoad> loads_;
     std::vector<Row> rows_;
-    std::vector<int> order_;       ///< bonds in pass order, from the supports outward
-    std::vector<Vec3> impulse_;    ///< per bond: linear impulse on b at its solve point
-    std::vector<Vec3> angular_;    ///< per bond: angular impulse on b
-    std::vector<Vec3> warmForce_;  ///< the last solve's forces, for the next warm start
-    std::vector<Vec3> warmTorque_; ///< and its torques about the solve point
-    std::vector<Motion> motion_;
     std::vector<float> invMass_, invInertia_;
-    bool ordered_ = false;
+    std::vector<int> order_;     ///< bonds in pass order, those nearer the supports first
+    std::vector<Twist> impulse_; ///< per bond: the passes' impulse on b, linear at its solve point
+    std::vector<Twist> warm_;    ///< the last solve's impulses over its step, for the next warm start
+    std::vector<Twist> motion_;  ///< per node: its velocity with the passes' impulses so far
+    std::vector<Twist> carried_; ///< per bond: the load the forest carries this solve, N and N m
+    // The forest: nodes from the roots outward, each non-root's bond towards its root, each node's part.
+    std::vector<int> visit_, parentBond_, part_;
+    std::vector<bool> partHeld_; ///< a part is held when its root is fixed
+    bool loops_ = false;
+    bool grown_ = false;
 };
 
 /// A load carried jointly by several welds (a joint between two chunks that stands for them): force F and

@@ -15,14 +15,12 @@ void StressSolver::grow() {
         touching[bonds_[k].a].push_back(k);
         touching[bonds_[k].b].push_back(k);
     }
-    std::vector<int> depth(static_cast<size_t>(n), -1);
     visit_.clear();
     parentBond_.assign(static_cast<size_t>(n), -1);
     part_.assign(static_cast<size_t>(n), -1);
     partHeld_.clear();
     for (int i = 0; i < n; ++i)
         if (nodes_[i].mass <= 0) {
-            depth[i] = 0;
             part_[i] = static_cast<int>(partHeld_.size());
             partHeld_.push_back(true);
             visit_.push_back(i);
@@ -30,10 +28,9 @@ void StressSolver::grow() {
     int treeBonds = 0;
     for (size_t q = 0, nextFree = 0;; ++q) {
         if (q == visit_.size()) {
-            while (nextFree < static_cast<size_t>(n) && depth[nextFree] >= 0)
+            while (nextFree < static_cast<size_t>(n) && part_[nextFree] >= 0)
                 ++nextFree;
             if (nextFree == static_cast<size_t>(n)) break;
-            depth[nextFree] = 0;
             part_[nextFree] = static_cast<int>(partHeld_.size());
             partHeld_.push_back(false);
             visit_.push_back(static_cast<int>(nextFree));
@@ -41,8 +38,7 @@ void StressSolver::grow() {
         int i = visit_[q];
         for (int k : touching[i]) {
             int j = bonds_[k].a == i ? bonds_[k].b : bonds_[k].a;
-            if (depth[j] >= 0) continue;
-            depth[j] = depth[i] + 1;
+            if (part_[j] >= 0) continue;
             part_[j] = part_[i];
             parentBond_[j] = k;
             ++treeBonds;
@@ -54,11 +50,6 @@ void StressSolver::grow() {
     for (const StressBond& b : bonds_)
         if (nodes_[b.a].mass <= 0 && nodes_[b.b].mass <= 0) ++between;
     loops_ = treeBonds + between < bondCount();
-    order_.resize(bonds_.size());
-    for (int k = 0; k < bondCount(); ++k)
-        order_[k] = k;
-    auto nearer = [&](int k) { return std::min(depth[bonds_[k].a], depth[bonds_[k].b]); };
-    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) { return nearer(x) < nearer(y); });
     grown_ = true;
 }
 

@@ -26,6 +26,11 @@ void StressSolver::reset(int nodeCount, std::vector<StressBond> bonds) {
     loads_.assign(n, BondLoad{});
     rows_.resize(n);
     impulse_.assign(n, Twist{});
+    residual_.assign(n, Twist{});
+    step_.assign(n, Twist{});
+    direction_.assign(n, Twist{});
+    change_.assign(n, Twist{});
+    response_.assign(nodes, Twist{});
     warm_.assign(n, Twist{});
     carried_.assign(n, Twist{});
     motion_.assign(nodes, Twist{});
@@ -88,24 +93,65 @@ StressSolver::Twist StressSolver::relative(const Row& r, const std::vector<Twist
     return {(b.lin + cross(b.ang, r.rb)) - (a.lin + cross(a.ang, r.ra)), b.ang - a.ang};
 }
 
-/// The impulse that cancels a bond's relative motion.
-StressSolver::Twist StressSolver::correction(const Row& r, Twist u) const {
+/// The impulse that takes a bond's relative motion `u` away on its own: its inverse block.
+StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
     Vec3 along = r.axis * dot(u.lin, r.axis);
-    return {-(along * r.invAlong + (u.lin - along) * r.invAcross), -u.ang * r.invAngular};
+    return {along * r.invAlong + (u.lin - along) * r.invAcross, u.ang * r.invAngular};
 }
 
-/// Gauss-Seidel passes, forward then backward, in the forest's order (bonds nearer the supports first).
+namespace {
+
+double dot6(const StressSolver::Twist& a, const StressSolver::Twist& b) {
+    return static_cast<double>(dot(a.lin, b.lin)) + static_cast<double>(dot(a.ang, b.ang));
+}
+
+} // namespace
+
+/// Conjugate gradients over the bonds' impulses, each step preconditioned by the bond's own exact
+/// solve (what one sequential-impulse visit of that bond alone would do). From the warm start each
+/// pass changes the impulses only in ways the loads can tell apart, so the part of the warm start that
+/// balances nothing (a load circling a loop) stays as it was: none, from a reset. Sequential passes
+/// instead leave such circling loads behind, different for every order and relaxation.
 void StressSolver::passes(int count) {
     int n = bondCount();
-    for (int pass = 0; pass < count; ++pass) {
-        for (int s = 0; s < n; ++s) {
-            int k = order_[pass % 2 == 0 ? s : n - 1 - s];
-            const Row& r = rows_[k];
-            Twist d = correction(r, relative(r, motion_));
-            impulse_[k].lin += d.lin;
-            impulse_[k].ang += d.ang;
-            apply(r, motion_, d);
+    double rz = 0;
+    for (int k = 0; k < n; ++k) {
+        Twist u = relative(rows_[k], motion_);
+        residual_[k] = {-u.lin, -u.ang};
+        step_[k] = precondition(rows_[k], residual_[k]);
+        direction_[k] = step_[k];
+        rz += dot6(residual_[k], step_[k]);
+    }
+    for (int pass = 0; pass < count && rz > 0; ++pass) {
+        std::fill(response_.begin(), response_.end(), Twist{});
+        for (int k = 0; k < n; ++k)
+            apply(rows_[k], response_, direction_[k]);
+        double curvature = 0;
+        for (int k = 0; k < n; ++k) {
+            change_[k] = relative(rows_[k], response_);
+            curvature += dot6(direction_[k], change_[k]);
         }
+        if (curvature <= 0) break;
+        float alpha = static_cast<float>(rz / curvature);
+        double next = 0;
+        for (int k = 0; k < n; ++k) {
+            impulse_[k].lin += direction_[k].lin * alpha;
+            impulse_[k].ang += direction_[k].ang * alpha;
+            residual_[k].lin -= change_[k].lin * alpha;
+            residual_[k].ang -= change_[k].ang * alpha;
+            step_[k] = precondition(rows_[k], residual_[k]);
+            next += dot6(residual_[k], step_[k]);
+        }
+        for (size_t i = 0; i < motion_.size(); ++i) {
+            motion_[i].lin += response_[i].lin * alpha;
+            motion_[i].ang += response_[i].ang * alpha;
+        }
+        float beta = static_cast<float>(next / rz);
+        for (int k = 0; k < n; ++k) {
+            direction_[k].lin = step_[k].lin + direction_[k].lin * beta;
+            direction_[k].ang = step_[k].ang + direction_[k].ang * beta;
+        }
+        rz = next;
     }
 }
 

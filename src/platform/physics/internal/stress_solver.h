@@ -61,6 +61,11 @@ class StressSolver {
     int bondCount() const { return static_cast<int>(bonds_.size()); }
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
 
+    /// A linear and an angular part: a node's velocities, a bond's impulses or loads.
+    struct Twist {
+        Vec3 lin, ang;
+    };
+
   private:
     /// A bond prepared for the passes: both nodes' lever arms to the point where its linear and angular
     /// parts decouple, and its effective masses there.
@@ -73,15 +78,10 @@ class StressSolver {
         float invAngular; ///< inverse effective inertia
         Vec3 fromAnchor;  ///< solve point minus anchor, to move the torque onto the anchor
     };
-    /// A linear and an angular part: a node's velocities, a bond's impulses or loads.
-    struct Twist {
-        Vec3 lin, ang;
-    };
-
     void prepare(float dt);
     void apply(const Row& r, std::vector<Twist>& m, Twist impulse) const;
     Twist relative(const Row& r, const std::vector<Twist>& m) const;
-    Twist correction(const Row& r, Twist relativeMotion) const;
+    Twist precondition(const Row& r, Twist relativeMotion) const;
     void passes(int count);
     void finish(float dt);
     // The spanning forest (stress_forest.cpp).
@@ -94,11 +94,12 @@ class StressSolver {
     std::vector<BondLoad> loads_;
     std::vector<Row> rows_;
     std::vector<float> invMass_, invInertia_;
-    std::vector<int> order_;     ///< bonds in pass order, those nearer the supports first
     std::vector<Twist> impulse_; ///< per bond: the passes' impulse on b, linear at its solve point
     std::vector<Twist> warm_;    ///< the last solve's impulses over its step, for the next warm start
     std::vector<Twist> motion_;  ///< per node: its velocity with the passes' impulses so far
     std::vector<Twist> carried_; ///< per bond: the load the forest carries this solve, N and N m
+    // Conjugate gradient state, per bond, and the nodes' response to a search direction.
+    std::vector<Twist> residual_, step_, direction_, change_, response_;
     // The forest: nodes from the roots outward, each non-root's bond towards its root, each node's part.
     std::vector<int> visit_, parentBond_, part_;
     std::vector<bool> partHeld_; ///< a part is held when its root is fixed

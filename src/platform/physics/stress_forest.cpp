@@ -113,8 +113,9 @@ void StressSolver::removeRigidMotion(std::vector<Twist>& v) const {
 /// From the leaves in: each node's unbalanced load, with all it gathered from beyond, passes through the
 /// bond towards its root; a fixed root takes it.
 void StressSolver::carryUnbalanced(float dt) {
-    std::vector<Twist> left = motion_;
-    removeRigidMotion(left);
+    std::vector<Twist>& left = unbalanced_;
+    left = motion_;
+    if (std::find(partHeld_.begin(), partHeld_.end(), false) != partHeld_.end()) removeRigidMotion(left);
     for (int i = 0; i < nodeCount(); ++i) // velocity left over the step, as force and torque
         left[i] = {left[i].lin * (nodes_[i].mass / dt),
                    left[i].ang * (std::max(nodes_[i].inertia, 0.0f) / dt)};

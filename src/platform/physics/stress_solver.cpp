@@ -18,6 +18,14 @@ BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal) {
     return l;
 }
 
+namespace {
+
+double dot6(const StressSolver::Twist& a, const StressSolver::Twist& b) {
+    return static_cast<double>(dot(a.lin, b.lin)) + static_cast<double>(dot(a.ang, b.ang));
+}
+
+} // namespace
+
 void StressSolver::reset(int nodeCount, std::vector<StressBond> bonds) {
     size_t nodes = static_cast<size_t>(std::max(0, nodeCount));
     nodes_.assign(nodes, StressNode{});
@@ -37,25 +45,37 @@ void StressSolver::reset(int nodeCount, std::vector<StressBond> bonds) {
     invMass_.assign(nodes, 0.0f);
     invInertia_.assign(nodes, 0.0f);
     grown_ = false;
+    shaped_ = false;
 }
 
 void StressSolver::setNode(int i, const StressNode& n) {
-    bool wasFixed = nodes_[i].mass <= 0;
-    nodes_[i] = n;
-    if (wasFixed != (n.mass <= 0)) grown_ = false;
+    StressNode& o = nodes_[i];
+    if ((o.mass <= 0) != (n.mass <= 0)) grown_ = false;
+    if (!(o.position == n.position) || o.mass != n.mass || o.inertia != n.inertia) shaped_ = false;
+    o = n;
 }
 
-/// Each bond is solved at the point on the line between its nodes' centres where, with scalar inertias,
-/// its linear and angular parts decouple: there its six-by-six block is diagonal in the bond's own axes,
-/// and each pass solves it exactly.
+/// The nodes' motion over the step under their loads and the warm start's impulses.
 void StressSolver::prepare(float dt) {
+    loadEnergy_ = 0;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const StressNode& n = nodes_[i];
         bool fixed = n.mass <= 0;
         invMass_[i] = fixed ? 0.0f : 1.0f / n.mass;
         invInertia_[i] = fixed || n.inertia <= 0 ? 0.0f : 1.0f / n.inertia;
         motion_[i] = {n.force * (dt * invMass_[i]), n.torque * (dt * invInertia_[i])};
+        loadEnergy_ += dot6(motion_[i], {n.force * dt, n.torque * dt});
     }
+    if (!shaped_) shape();
+    for (int k = 0; k < bondCount(); ++k) {
+        impulse_[k] = {warm_[k].lin * dt, warm_[k].ang * dt};
+        apply(rows_[k], motion_, impulse_[k]);
+    }
+}
+
+/// Each bond is solved at the point on the line between its nodes' centres where, with scalar inertias,
+/// its linear and angular parts decouple: there its six-by-six block is diagonal in the bond's own axes.
+void StressSolver::shape() {
     for (int k = 0; k < bondCount(); ++k) {
         const StressBond& s = bonds_[k];
         Row& r = rows_[k];
@@ -73,9 +93,8 @@ void StressSolver::prepare(float dt) {
         r.invAlong = linear > 0 ? 1.0f / linear : 0.0f;
         r.invAcross = linear + lever > 0 ? 1.0f / (linear + lever) : 0.0f;
         r.invAngular = ia + ib > 0 ? 1.0f / (ia + ib) : 0.0f;
-        impulse_[k] = {warm_[k].lin * dt, warm_[k].ang * dt};
-        apply(r, motion_, impulse_[k]);
     }
+    shaped_ = true;
 }
 
 void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
@@ -99,14 +118,6 @@ StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
     return {along * r.invAlong + (u.lin - along) * r.invAcross, u.ang * r.invAngular};
 }
 
-namespace {
-
-double dot6(const StressSolver::Twist& a, const StressSolver::Twist& b) {
-    return static_cast<double>(dot(a.lin, b.lin)) + static_cast<double>(dot(a.ang, b.ang));
-}
-
-} // namespace
-
 /// Conjugate gradients over the bonds' impulses, each step preconditioned by the bond's own exact
 /// solve (what one sequential-impulse visit of that bond alone would do). From the warm start each
 /// pass changes the impulses only in ways the loads can tell apart, so the part of the warm start that
@@ -122,7 +133,10 @@ void StressSolver::passes(int count) {
         direction_[k] = step_[k];
         rz += dot6(residual_[k], step_[k]);
     }
-    for (int pass = 0; pass < count && rz > 0; ++pass) {
+    // Float residuals stop shrinking near a millionth of the load; past that the search directions are
+    // noise and the step lengths blow up.
+    double enough = 1e-11 * std::max(loadEnergy_, rz);
+    for (int pass = 0; pass < count && rz > enough; ++pass) {
         std::fill(response_.begin(), response_.end(), Twist{});
         for (int k = 0; k < n; ++k)
             apply(rows_[k], response_, direction_[k]);
@@ -131,7 +145,7 @@ void StressSolver::passes(int count) {
             change_[k] = relative(rows_[k], response_);
             curvature += dot6(direction_[k], change_[k]);
         }
-        if (curvature <= 0) break;
+        if (!(curvature > 0)) break;
         float alpha = static_cast<float>(rz / curvature);
         double next = 0;
         for (int k = 0; k < n; ++k) {

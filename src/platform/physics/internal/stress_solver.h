@@ -79,6 +79,7 @@ class StressSolver {
         Vec3 fromAnchor;  ///< solve point minus anchor, to move the torque onto the anchor
     };
     void prepare(float dt);
+    void shape();
     void apply(const Row& r, std::vector<Twist>& m, Twist impulse) const;
     Twist relative(const Row& r, const std::vector<Twist>& m) const;
     Twist precondition(const Row& r, Twist relativeMotion) const;
@@ -102,9 +103,12 @@ class StressSolver {
     std::vector<Twist> residual_, step_, direction_, change_, response_;
     // The forest: nodes from the roots outward, each non-root's bond towards its root, each node's part.
     std::vector<int> visit_, parentBond_, part_;
-    std::vector<bool> partHeld_; ///< a part is held when its root is fixed
+    std::vector<bool> partHeld_;    ///< a part is held when its root is fixed
+    std::vector<Twist> unbalanced_; ///< per node, while carrying: what is left to pass on, about it
+    double loadEnergy_ = 0;         ///< the loads' kinetic energy over one step, the residuals' scale
     bool loops_ = false;
     bool grown_ = false;
+    bool shaped_ = false; ///< rows fit the nodes' positions, masses and inertias
 };
 
 /// A load carried jointly by several welds (a joint between two chunks that stands for them): force F and

@@ -125,10 +125,38 @@ void chargeTheBase(Scene& scene, Entity& map) {
         c->Dead();
 }
 
-void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false) {
+/// What is left of a map's blocks: how many, and how many still stand within 0.5 m of where they began.
+void printBlocks(Entity& map, const std::vector<std::pair<Ref<Destructer>, Vec3>>& at) {
+    int left = 0, standing = 0;
+    for (auto& [d, p] : at) {
+        if (!d || d->destroying()) continue;
+        ++left;
+        standing += distance(d->transform().position(), p) < 0.5f;
+    }
+    (void)map;
+    std::printf("  blocks: %zu at first, %d whole, %d where they stood\n", at.size(), left, standing);
+}
+
+std::vector<std::pair<Ref<Destructer>, Vec3>> blocksOf(Entity& map) {
+    std::vector<std::pair<Ref<Destructer>, Vec3>> at;
+    for (Destructer* d : map.getAllInChildren<Destructer>(true))
+        at.push_back({Ref<Destructer>(d), d->transform().position()});
+    return at;
+}
+
+void printChunks(PhysicsWorld& w) {
+    std::map<std::string, double> s;
+    w.addStats(s);
+    std::printf("  chunks %.0f (%.0f blocks), constraints %.0f, splits %.0f costing %.1f ms in all\n",
+                s["chunks"], s["chunkMembers"], s["joints"], s["total.chunkSplits"], s["total.chunkSplitMs"]);
+}
+
+void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false,
+                bool chunks = false) {
     Random::global().seed(5);
     CollapseScene c(2000, 0.3f);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     const Template* sky = TemplateLibrary::global().find("maps/towers/skyscraper");
     if (!sky) return (void)std::printf("skipped: no skyscraper map\n");
     Entity* map = c.scene.instantiate(*sky, Mapper::kMapPosition, Quat::identity());
@@ -139,11 +167,15 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     c.world().addStats(stats);
     std::printf("skyscraper welded: %zu welds solved as %.0f constraints\n",
                 map->getAllInChildren<FixedJoint>(true).size(), stats["joints"]);
+    if (chunks) printChunks(c.world());
+    auto at = blocksOf(*map);
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
     BulletPhases phases;
     FrameTimes t = runFrames(c.scene, frames);
     printRow(label, t, goal, c.scene);
+    printBlocks(*map, at);
+    if (chunks) printChunks(c.world());
     printStepSplit(t);
     phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
@@ -239,6 +271,16 @@ const bool kReports = [] {
         skyscraper(1, "skyscraper demolished, time scale 1, sub-steps spread", "60 frames/s, p99 < 33 ms",
                    120, true);
         skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
+        skyscraper(1, "skyscraper demolished, time scale 1, whole, chunks", "60 frames/s, p99 < 33 ms", 120,
+                   false, true);
+        skyscraper(0.3f, "skyscraper demolished, time scale 0.09, chunks", "120 frames/s", 240, false, true);
+    });
+    addReport("collapse-chunks-probe", [] {
+        loadGameContent();
+        skyscraper(1, "skyscraper demolished, time scale 1, whole, chunks", "60 frames/s, p99 < 33 ms", 120,
+                   false, true);
+        skyscraper(1, "skyscraper demolished, time scale 1, whole", "60 frames/s, p99 < 33 ms", 120, false,
+                   false);
     });
     addReport("collapse-fragments", [] {
         loadGameContent();

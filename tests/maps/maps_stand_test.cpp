@@ -4,6 +4,7 @@
 #include "support/test_paths.h"
 
 #include "game/content.h"
+#include "platform/physics/physics_world.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -28,11 +29,26 @@ class MapStands : public DestructionTest, public ::testing::WithParamInterface<s
         for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
+    void standsWhenLeftAlone(bool chunks);
 };
 
+/// The same, its welded blocks at rest moved as chunks. Not yet part of the suite: with chunks, the tall
+/// towers, the glass buildings and a few others still lose blocks standing (docs/physics.md says which
+/// and why); run with --gtest_also_run_disabled_tests.
+class DISABLED_MapStandsInChunks : public MapStands {};
+
 TEST_P(MapStands, WhenLeftAlone) {
+    standsWhenLeftAlone(false);
+}
+
+TEST_P(DISABLED_MapStandsInChunks, WhenLeftAlone) {
+    standsWhenLeftAlone(true);
+}
+
+void MapStands::standsWhenLeftAlone(bool chunks) {
     const Template* map = TemplateLibrary::global().find(GetParam());
     ASSERT_NE(map, nullptr);
+    scene().system<PhysicsWorld>().setChunking(chunks);
     // A fresh player's settings: game speed 0.3 (slow motion) and the stored physics quality 0.8.
     ss().SetPhysics(0.8f);
     ss().SetSpeed(0.3f);
@@ -60,8 +76,10 @@ TEST_P(MapStands, WhenLeftAlone) {
                         << " m";
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()),
-                         [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); });
+auto mapName = [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); };
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()), mapName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, DISABLED_MapStandsInChunks, ::testing::ValuesIn(catalogueMaps()),
+                         mapName);
 
 } // namespace
 } // namespace destruct::test

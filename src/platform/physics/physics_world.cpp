@@ -221,6 +221,8 @@ void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
     int joints = 0;
     for (auto& j : state_->joints)
         joints += j->constraint != nullptr;
+    for (auto& j : state_->links)
+        joints += j->constraint != nullptr;
     stats["joints"] = joints;
     int chunks = 0, members = 0;
     for (auto& c : state_->chunkBodies)

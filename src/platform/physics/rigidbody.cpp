@@ -35,8 +35,14 @@ bool finite(Vec3 v) {
 using Motion = physics::WorldState::MemberMotion;
 
 /// On a chunk member, a push acts on the chunk at the member's centre, as its welds would pass it on.
-void applyForce(Motion m, btVector3 f, float mass, ForceMode mode) {
+void applyForce(Motion m, physics::BodyRecord& r, btVector3 f, float mass, ForceMode mode) {
     btRigidBody& rb = *m.rb;
+    // A chunk member's push is a load its welds pass on to the rest of the chunk.
+    if (m.member) {
+        bool over = mode == ForceMode::Force || mode == ForceMode::Acceleration;
+        float k = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? mass : 1.0f;
+        (over ? r.pushForce : r.pushImpulse) += physics::fromBt(f) * k;
+    }
     btVector3 arm = physics::toBt(m.arm);
     bool member = m.member;
     switch (mode) {
@@ -173,7 +179,7 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     physics::BodyRecord* r = record_;
     onBody(*this, r, [w, r, f, m, mode](Motion mo) {
         w->refreshFields(*r);
-        applyForce(mo, physics::toBt(f), m, mode);
+        applyForce(mo, *r, physics::toBt(f), m, mode);
     });
 }
 
@@ -228,7 +234,7 @@ void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float 
                                   physics::fromBt(mo.rb->getCenterOfMassPosition()) + mo.arm);
         if (!(push.sqrLength() > 0) || !finite(push)) return;
         w->refreshFields(*r);
-        applyForce(mo, physics::toBt(push), m, mode);
+        applyForce(mo, *r, physics::toBt(push), m, mode);
     });
 }
 

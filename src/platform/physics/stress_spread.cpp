@@ -78,7 +78,9 @@ std::vector<BondLoad> spreadOverAnchors(const std::vector<Vec3>& anchors, const 
     for (int e = 0; e < 3; ++e) {
         Vec3 axis = column(v, e);
         float part = dot(tg, axis);
-        if (j[e][e] > 1e-6f * spread && j[e][e] > 1e-12f)
+        // An axis the anchors barely spread about (anchors all but on a line) would take the torque as
+        // forces far beyond what it is: levers under a hundredth of the spread count as none.
+        if (j[e][e] > 1e-2f * spread && j[e][e] > 1e-12f)
             mu += axis * (part / j[e][e]);
         else
             leftover += axis * part;

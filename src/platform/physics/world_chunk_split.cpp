@@ -69,11 +69,19 @@ void WorldState::regroup(BodyRecord& chunk, BodyRecord* lost, bool keepWelds) {
     std::vector<int> parent(kept.size());
     std::iota(parent.begin(), parent.end(), 0);
     std::vector<JointRecord*> inner;
+    int pieces = int(kept.size());
     for (JointRecord* j : g.welds) {
         auto a = slot.find(j->homeA), b = slot.find(j->homeB);
         if (!keepWelds || j->dead || a == slot.end() || b == slot.end()) continue;
         inner.push_back(j);
-        parent[size_t(root(parent, a->second))] = root(parent, b->second);
+        int ra = root(parent, a->second), rb = root(parent, b->second);
+        if (ra != rb) --pieces;
+        parent[size_t(ra)] = rb;
+    }
+    if (pieces == 1 && kept.size() == g.members.size() && inner.size() == g.welds.size()) {
+        // A weld went but the rest still hold every block: the chunk stays, its estimate starts again.
+        resetStress(chunk);
+        return;
     }
 
     // Joints carried by the chunk's body are built again on the parts, holding the poses they held.
@@ -81,8 +89,9 @@ void WorldState::regroup(BodyRecord& chunk, BodyRecord* lost, bool keepWelds) {
     for (JointRecord* j : std::vector<JointRecord*>(chunk.joints)) {
         again.push_back(j);
         if (j->rider) again.push_back(j->rider);
-        j->keepRest = j->hasRest;
-        if (j->rider) j->rider->keepRest = j->rider->hasRest;
+        again.insert(again.end(), j->linked.begin(), j->linked.end());
+        j->rehost = true;
+        if (j->rider) j->rider->rehost = true;
         dropConstraint(*j);
     }
     world->removeRigidBody(chunk.rb.get());
@@ -121,7 +130,7 @@ void WorldState::regroup(BodyRecord& chunk, BodyRecord* lost, bool keepWelds) {
                          root(parent, slot[j->homeA]) != root(parent, slot[j->homeB]))) {
             // A weld the split cut holds the parts together as a joint of its own.
             j->absorbedIn = nullptr;
-            j->keepRest = j->hasRest;
+            j->rehost = true;
             listUnbuilt(*j);
             again.push_back(j);
         }

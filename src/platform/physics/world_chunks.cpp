@@ -29,15 +29,19 @@ int root(std::vector<int>& parent, int i) {
     return i;
 }
 
-/// A body that may join a chunk: one collider at its origin, dynamic, at rest, welded, on its own.
+/// A body that may join a chunk: one collider at its origin, dynamic, welded, on its own.
 bool chunkable(const BodyRecord& b) {
     return !b.dead && !b.parked && b.body && b.inWorld && !b.chunk && !b.group && !b.applied.isKinematic &&
-           b.ref.solo && b.triggers.empty() && !b.joints.empty() && !b.inFlight && b.nesting == 0 &&
-           b.rb->getActivationState() == ISLAND_SLEEPING;
+           b.ref.solo && b.triggers.empty() && !b.joints.empty() && !b.inFlight && b.nesting == 0;
 }
 
 template <class F> void eachWeld(const BodyRecord& b, F f) {
     for (JointRecord* j : b.joints) {
+        if (j->isLink) {
+            for (JointRecord* w : j->linked)
+                f(*w);
+            continue;
+        }
         f(*j);
         if (j->rider) f(*j->rider);
     }
@@ -68,10 +72,12 @@ void WorldState::formChunks() {
     std::unordered_map<int, int> index;
     for (auto& rec : bodies) {
         if (!chunkable(*rec)) continue;
-        // Asleep long enough for its resting contacts to be filed (ContactTracker::hold), so they do not
-        // begin again when the chunk wakes.
-        if (rec->ref.awakeIn + 2 > awake.subStep) {
-            formDue = true;
+        const btRigidBody& rb = *rec->rb;
+        if (rb.getActivationState() == ISLAND_SLEEPING) {
+            // Asleep long enough for its resting contacts to be filed (ContactTracker::hold), so they do
+            // not begin again when the chunk wakes.
+            if (rec->ref.awakeIn + 2 > awake.subStep) continue;
+        } else if (rec->restSeconds < kChunkRestSeconds) {
             continue;
         }
         index.emplace(rec->id, int(cand.size()));
@@ -143,11 +149,21 @@ void WorldState::formChunks() {
             list->erase(std::unique(list->begin(), list->end()), list->end());
         }
         for (JointRecord* j : hosted)
-            j->keepRest = j->hasRest;
+            j->rehost = true;
+        // The group moves on as it moved, about its mass-weighted centre (blocks at rest barely move).
+        bool sleeping = true;
+        Vec3 momentum{}, centre{};
+        float mass = 0;
+        for (BodyRecord* m : members) {
+            sleeping = sleeping && m->rb->getActivationState() == ISLAND_SLEEPING;
+            momentum += fromBt(m->rb->getLinearVelocity()) * m->applied.mass;
+            centre += fromBt(m->rb->getCenterOfMassPosition()) * m->applied.mass;
+            mass += m->applied.mass;
+        }
         for (BodyRecord* m : members)
             for (JointRecord* j : std::vector<JointRecord*>(m->joints))
                 dropConstraint(*j);
-        makeChunk(members, welds, {}, {}, {}, true);
+        makeChunk(members, welds, momentum / mass, {}, centre / mass, sleeping);
     }
 }
 
@@ -218,18 +234,40 @@ BodyRecord& WorldState::makeChunk(std::vector<BodyRecord*> members, std::vector<
     g.members = std::move(members);
     for (JointRecord* j : welds) {
         j->absorbedIn = &c;
-        j->keepRest = false;
+        j->rehost = false;
     }
     g.welds = std::move(welds);
+    resetStress(c);
     addToWorld(c);
     c.wasActive = !sleeping;
-    c.freshManifolds = true;
+    c.freshManifolds = sleeping;
     if (sleeping)
         c.rb->forceActivationState(ISLAND_SLEEPING);
     else
         c.rb->activate(true);
     chunkBodies.push_back(std::move(rec));
     return c;
+}
+
+void WorldState::resetStress(BodyRecord& c) {
+    // A weld's bond sits where its two blocks meet, its normal from the first towards the second.
+    Chunk& g = *c.group;
+    std::unordered_map<const BodyRecord*, int> slot;
+    for (size_t i = 0; i < g.members.size(); ++i)
+        slot.emplace(g.members[i], int(i));
+    std::vector<StressBond> bonds;
+    g.bonds.clear();
+    for (JointRecord* j : g.welds) {
+        auto a = slot.find(j->homeA), b = slot.find(j->homeB);
+        if (a == slot.end() || b == slot.end()) continue;
+        Vec3 pa = j->homeA->inChunkPosition, pb = j->homeB->inChunkPosition;
+        Vec3 d = pb - pa;
+        bonds.push_back({a->second, b->second, (pa + pb) * 0.5f,
+                         d.sqrLength() > 1e-12f ? d.normalized() : Vec3{1, 0, 0}});
+        g.bonds.push_back(j);
+    }
+    g.stress.reset(int(g.members.size()), std::move(bonds));
+    g.madeIn = subSteps;
 }
 
 bool WorldState::writeChunk(BodyRecord& c) {

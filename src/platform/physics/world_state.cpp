@@ -82,6 +82,8 @@ WorldState::WorldState(Scene& s) : scene(s) {
 WorldState::~WorldState() {
     for (auto& j : joints)
         if (j->constraint) world->removeConstraint(j->constraint.get());
+    for (auto& j : links)
+        if (j->constraint) world->removeConstraint(j->constraint.get());
     for (auto& c : colliders)
         if (c->object && c->inWorld) world->removeCollisionObject(c->object.get());
     for (auto& b : bodies)
@@ -89,6 +91,7 @@ WorldState::~WorldState() {
     for (auto& c : chunkBodies)
         if (c->rb && c->inWorld) world->removeRigidBody(c->rb.get());
     joints.clear();
+    links.clear();
     chunkBodies.clear();
     bodies.clear();
     colliders.clear();
@@ -248,6 +251,7 @@ void WorldState::compact() {
     std::erase_if(unbuilt, [](const JointRecord* j) { return j->dead; });
     std::erase_if(moving, [](const BodyRecord* b) { return b->dead; });
     std::erase_if(joints, [](const auto& j) { return j->dead; });
+    std::erase_if(links, [](const auto& j) { return j->dead; });
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
     std::erase_if(chunkBodies, [](const auto& c) { return c->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });

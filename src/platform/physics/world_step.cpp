@@ -43,6 +43,9 @@ void WorldState::step(float dt, bool mayLinger) {
         }
         const btVector3& v = rb.getLinearVelocity();
         b.preVelocity = {v.x(), v.y(), v.z()};
+        bool resting =
+            v.length2() < kChunkRestSpeed * kChunkRestSpeed && rb.getAngularVelocity().length2() < 0.25f;
+        b.restSeconds = resting ? b.restSeconds + dt : 0;
         if (!rb.isActive()) continue;
         float d = b.body->drag, ad = b.body->angularDrag;
         if (d > 0) rb.setLinearVelocity(v * (1 / (1 + d * dt)));
@@ -70,6 +73,7 @@ void WorldState::runSubStep() {
     int i = flight.done, n = flight.count;
     if (n > 1) prepareSubStep(i, n);
     awake.begin();
+    noteChunkMotion();
     world->stepSimulation(flight.length, 0, flight.length);
     moving.insert(moving.end(), awake.bodies.begin(), awake.bodies.end());
     checkJointBreaks(events.breaks);
@@ -85,6 +89,10 @@ void WorldState::runSubStep() {
 void WorldState::land() {
     bool spread = flight.spread;
     flight.active = false;
+    for (auto& c : chunkBodies)
+        if (!c->dead)
+            for (BodyRecord* m : c->group->members)
+                m->pushForce = m->pushImpulse = {};
     for (BodyRecord* b : moving)
         b->movedInFlight = spread && b->body && !b->dead && b->entity->transform().worldStamp() != b->stamp;
     writeBack();
@@ -217,8 +225,6 @@ bool WorldState::writeBack(BodyRecord& b) {
         }
         return false;
     }
-    // Fell asleep: welded neighbours at rest may now form a chunk.
-    if (!active) formDue = true;
     const btTransform& tr = b.rb->getWorldTransform();
     const btVector3& o = tr.getOrigin();
     writePose(b, {o.x(), o.y(), o.z()}, fromBt(tr.getRotation()));

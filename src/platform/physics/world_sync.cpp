@@ -44,7 +44,10 @@ void WorldState::sync() {
     for (size_t i = 0; i < bodies.size(); ++i)
         if (!bodies[i]->dead) syncBody(*bodies[i]);
     splitPending();
-    if (chunking && formDue) formChunks();
+    if (chunking && (formDue || formedAt != steps)) {
+        formedAt = steps;
+        formChunks();
+    }
     syncJoints();
     retired.clear();
     stampsSynced = Transform::newestStamp();

@@ -37,18 +37,6 @@ void WorldState::ride(JointRecord& j, JointRecord& carrier, BodyRecord& a) {
     Vec3 anchor = scale(j.built.anchor, jt.transform().lossyScale());
     btTransform inA = a.chunk ? toBt(a.inChunkPosition, a.inChunkRotation) : btTransform::getIdentity();
     j.anchorInA = fromBt(inA * toBt(anchor));
-    if (!j.hasRest) {
-        // Where it holds the other body now, for when it is built on its own.
-        const BodyRecord& other = *carrier.homeA;
-        btTransform otherWorld =
-            solverOf(const_cast<BodyRecord&>(other)).rb->getWorldTransform() *
-            (other.chunk ? toBt(other.inChunkPosition, other.inChunkRotation) : btTransform::getIdentity());
-        btTransform mine = solverOf(a).rb->getWorldTransform() * inA * toBt(anchor, Quat::identity());
-        btTransform rest = otherWorld.inverse() * mine;
-        j.restPosition = fromBt(rest.getOrigin());
-        j.restRotation = fromBt(rest.getRotation());
-        j.hasRest = true;
-    }
     carrier.constraint->setOverrideNumSolverIterations(jointPasses(carrier));
     solverOf(a).rb->activate(true);
 }

@@ -151,6 +151,20 @@ void printChunks(PhysicsWorld& w) {
                 s["chunks"], s["chunkMembers"], s["joints"], s["total.chunkSplits"], s["total.chunkSplitMs"]);
 }
 
+/// With chunks, on until the standing map has formed them (its blocks at rest long enough), at most 600
+/// frames more: a player looks at a map for some seconds before the first shot.
+void settleIntoChunks(Scene& scene) {
+    PhysicsWorld& w = scene.system<PhysicsWorld>();
+    double last = -1;
+    for (int i = 0, still = 0; i < 600 && still < 30; ++i) {
+        scene.runFrame(kFrame);
+        std::map<std::string, double> s;
+        w.addStats(s);
+        still = s["chunkMembers"] == last ? still + 1 : 0;
+        last = s["chunkMembers"];
+    }
+}
+
 void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false,
                 bool chunks = false) {
     Random::global().seed(5);
@@ -163,6 +177,7 @@ void skyscraper(float speedSetting, const char* label, const char* goal, int fra
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150); // past the welding window, at the default slow motion
+    if (chunks) settleIntoChunks(c.scene);
     std::map<std::string, double> stats;
     c.world().addStats(stats);
     std::printf("skyscraper welded: %zu welds solved as %.0f constraints\n",
@@ -198,14 +213,16 @@ void breakCubes(CollapseScene& c, float spacing) {
 }
 
 void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
-               bool spread = false) {
+               bool spread = false, bool chunks = false) {
     Random::global().seed(6);
     CollapseScene c(10000, speedSetting);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     breakCubes(c, 1.05f);
     BulletPhases phases;
     FrameTimes t = runFrames(c.scene, movingFrames);
     printRow(movingLabel, t, movingGoal, c.scene);
+    if (chunks) printChunks(c.world());
     phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
 }
@@ -246,20 +263,23 @@ void breakTheBase(Entity& map) {
 /// time scale 1 by breaking its bottom layer: the frames' p99 and max with its steps run whole and
 /// spread. No charges: an explosion's particles draw from the game's random numbers every frame, so
 /// with the step's events told later the fragments drawn differ (docs/performance.md).
-void midSize(const char* map, const char* label, bool spread) {
+void midSize(const char* map, const char* label, bool spread, bool chunks = false) {
     Random::global().seed(7);
     CollapseScene c(2000, 0.3f);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     const Template* t = TemplateLibrary::global().find(map);
     if (!t) return (void)std::printf("skipped: no map %s\n", map);
     Entity* built = c.scene.instantiate(*t, Mapper::kMapPosition, Quat::identity());
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150);
+    if (chunks) settleIntoChunks(c.scene);
     c.ss->SetSpeed(1);
     breakTheBase(*built);
     FrameTimes f = runFrames(c.scene, 180);
     printRow(label, f, "p99 and max < 33 ms", c.scene);
+    if (chunks) printChunks(c.world());
     printSpread(f, c.scene);
 }
 
@@ -275,13 +295,6 @@ const bool kReports = [] {
                    false, true);
         skyscraper(0.3f, "skyscraper demolished, time scale 0.09, chunks", "120 frames/s", 240, false, true);
     });
-    addReport("collapse-chunks-probe", [] {
-        loadGameContent();
-        skyscraper(1, "skyscraper demolished, time scale 1, whole, chunks", "60 frames/s, p99 < 33 ms", 120,
-                   false, true);
-        skyscraper(1, "skyscraper demolished, time scale 1, whole", "60 frames/s, p99 < 33 ms", 120, false,
-                   false);
-    });
     addReport("collapse-fragments", [] {
         loadGameContent();
         fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, whole", "30 frames/s",
@@ -289,6 +302,10 @@ const bool kReports = [] {
         fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, spread", "30 frames/s",
                   true);
         fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, whole, chunks",
+                  "30 frames/s", false, true);
+        fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09, chunks",
+                  "60 frames/s", false, true);
         fragmentsAsleep();
     });
     addReport("collapse-mid", [] {
@@ -297,6 +314,7 @@ const bool kReports = [] {
             std::printf("%s brought down at time scale 1\n", map);
             midSize(map, "  each step whole", false);
             midSize(map, "  sub-steps spread", true);
+            midSize(map, "  each step whole, chunks", false, true);
         }
     });
     return true;

@@ -160,7 +160,7 @@ void settleIntoChunks(Scene& scene) {
         scene.runFrame(kFrame);
         std::map<std::string, double> s;
         w.addStats(s);
-        still = s["chunkMembers"] == last ? still + 1 : 0;
+        still = s["chunkMembers"] > 0 && s["chunkMembers"] == last ? still + 1 : 0;
         last = s["chunkMembers"];
     }
 }

@@ -253,14 +253,19 @@ void Builder::CopyMapToClipboard() {
 }
 
 void Builder::LoadMapFromClipBoard() {
-    // During a slot load the clear is refused and the paste builds on top; that is not one undo step.
-    if (!isLoading) {
-        dropBuild(); // an earlier paste still building
-        EditStep step;
-        step.removed = snapshotAll();
-        pasteStep_ = pushStep(std::move(step));
+    // The paste replaces what the editor holds, as one undo step: a slot load still running is completed
+    // first, so that undoing the paste brings back the whole slot, and an earlier paste still building is
+    // dropped where it stands.
+    if (isLoading) {
+        finishBuild();
+        stopEditorRoutines();
     }
+    dropBuild();
+    EditStep step;
+    step.removed = snapshotAll();
+    pasteStep_ = pushStep(std::move(step));
     Clear();
+    saved = false; // the slot no longer holds what the editor shows
     startRoutine(LoadFromString(Clipboard::text(), false, Ref<Entity>()));
     showCounter();
 }

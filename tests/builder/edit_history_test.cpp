@@ -116,5 +116,21 @@ TEST_F(EditHistory, APasteStoppedByABadRecordCountsWhatItBuiltAndSaysSoForASecon
     EXPECT_EQ(count("wall"), 0);
 }
 
+// The paste replaces the whole slot, even while its load is still building, and leaves it unsaved.
+TEST_F(EditHistory, APasteDuringASlotLoadReplacesTheWholeSlot) {
+    enterBuildMode();
+    const std::string slot = grid(40);
+    store->setString("Map0", slot + "%0/98");
+    b().LoadMap();
+    frames(2);
+    ASSERT_TRUE(b().isLoading);
+    paste("0/0/-40/110/40/0/0/0/100|");
+    finishLoading();
+    EXPECT_EQ(b().GetCurrentMapString(), "0/0/-40/110/40/0/0/0/100|");
+    EXPECT_FALSE(b().saved) << "leaving now asks first";
+    undo();
+    EXPECT_EQ(b().GetCurrentMapString(), slot);
+}
+
 } // namespace
 } // namespace destruct::test

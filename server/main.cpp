@@ -1,9 +1,12 @@
 // destruct-server: the workshop server as a program of its own.
+#include "platform/core/asset_dirs.h"
+#include "platform/core/version.h"
 #include "server/certificate.h"
 #include "server/workshop_server.h"
 
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -13,12 +16,15 @@ namespace {
 
 destruct::server::WorkshopServer* running = nullptr;
 
-void usage() {
-    std::cerr
-        << "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
+const char* usageText() {
+    return "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
            "                      [--store sqlite:PATH | --store postgresql://...] [--seed FILE | "
            "--no-seed]\n"
-           "                      [--threads N] [--hash-threads N]\n";
+           "                      [--threads N] [--hash-threads N] [--version] [--help]\n";
+}
+/// --help asks for it (stdout); a bad line gets it on stderr.
+void usage(std::ostream& out = std::cerr) {
+    out << usageText();
 }
 
 /// A whole number, all of `text`; a port or thread count of "8O" is a typing slip, not 8.
@@ -37,7 +43,10 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
         bool hasValue = i + 1 < argc;
         bool ok = true;
         if (arg == "--help") {
-            usage();
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "destruct-server " << destruct::versionText() << "\n";
             return 0;
         } else if (arg == "--no-seed") {
             config.seedFile.clear();
@@ -78,7 +87,14 @@ int main(int argc, char** argv) {
     destruct::server::ServerConfig config;
     config.port = 8443;
     config.storeUrl = "sqlite:workshop.sqlite3";
-    config.seedFile = std::string(DESTRUCT_DEFAULT_ASSETS) + "/workshop/seed.json";
+    // The seed community ships with the game's content, installed or in the checkout.
+    const char* assetsEnv = std::getenv("DESTRUCT_ASSETS");
+    destruct::AssetSearch assets =
+        destruct::findAssets(assetsEnv ? assetsEnv : "", DESTRUCT_DEFAULT_ASSETS, "workshop");
+    if (assets.found.empty())
+        std::cerr << "destruct-server: no seed community (" << assets.failure() << ")\n";
+    else
+        config.seedFile = assets.found + "/workshop/seed.json";
     std::string selfSigned;
     if (auto exitCode = readArguments(argc, argv, config, selfSigned)) return *exitCode;
     if (!selfSigned.empty()) {

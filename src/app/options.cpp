@@ -21,7 +21,9 @@ const char* usageText() {
            "  --size WxH             window size (default 1280x720)\n"
            "  --log FILE             write the debug log to FILE\n"
            "  --data-dir DIR         where preferences are kept\n"
-           "  --assets DIR           content directory\n";
+           "  --assets DIR           content directory (default: the installed copy, else the checkout's)\n"
+           "  --version              print the version and exit\n"
+           "  --help                 print this and exit\n";
 }
 
 namespace {
@@ -72,6 +74,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--exec") {
             if (!value(o.execFile)) return false;
         } else if (a == "--scene") {

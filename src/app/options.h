@@ -21,6 +21,7 @@ struct Options {
     int frames = 0;
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;
 };
 
 /// Parses argv; on a bad argument returns false with a message for the user in `error`.

@@ -64,6 +64,7 @@ int runScript(SceneDirector& director, const std::string& file) {
 } // namespace
 
 int runApp(const Options& o) {
+    if (!o.logLevel.empty()) log::setLevel(*log::levelNamed(o.logLevel));
     if (!o.logFile.empty() && !log::setFile(o.logFile))
         std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);

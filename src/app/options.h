@@ -14,6 +14,7 @@ struct Options {
     std::optional<uint64_t> seed;
     double frameDt = -1; ///< real seconds a frame; < 0 picks the mode's default
     std::string logFile;
+    std::string logLevel; ///< empty: info
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;

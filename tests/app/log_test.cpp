@@ -3,12 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace destruct::test {
 namespace {
+
+/// True when `text` has a line "YYYY-MM-DD HH:MM:SS.mmm " + `rest`.
+bool stampedLine(const std::string& text, const std::string& rest) {
+    const std::string shape = "0000-00-00 00:00:00.000 ";
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() != shape.size() + rest.size() || line.substr(shape.size()) != rest) continue;
+        bool stamped = true;
+        for (size_t i = 0; i < shape.size(); ++i)
+            stamped = stamped && (shape[i] == '0' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                                  : line[i] == shape[i]);
+        if (stamped) return true;
+    }
+    return false;
+}
 
 // The editor's save writes "Save" and the slot number at debug level.
 const char* kSaveInTheEditor =
@@ -43,8 +58,7 @@ TEST(Log, DebugLinesReachTheFileAndTheConsoleOnlyWhenAskedFor) {
         std::stringstream file;
         file << in.rdbuf();
         // Each line: date, time to the millisecond, level, text.
-        static const std::regex saveLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[debug\] Save3)");
-        EXPECT_EQ(std::regex_search(file.str(), saveLine), c.inFile) << c.name << "\n" << file.str();
+        EXPECT_EQ(stampedLine(file.str(), "[debug] Save3"), c.inFile) << c.name << "\n" << file.str();
         bool heard = false;
         for (const auto& l : run.lines)
             heard = heard || (l.value("log", "") == "debug" && l.value("value", "") == "Save3");

@@ -18,6 +18,9 @@ endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/packaging/destruct.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/destruct-server.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The server as a service: its unit, and its config file kept 0600 (it may hold a password).
+install(FILES packaging/destruct-server.service DESTINATION lib/systemd/system)
+install(FILES packaging/destruct-server.conf DESTINATION /etc PERMISSIONS OWNER_READ OWNER_WRITE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME destruct)
@@ -37,4 +40,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql")
+# An operator's edits to the config file survive an upgrade.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 include(CPack)

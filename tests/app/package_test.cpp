@@ -47,7 +47,8 @@ TEST(Package, UnpackedItRunsWithoutTheCheckoutAndItsMetadataValidates) {
     ASSERT_EQ(runCommand("dpkg -x " + quote(deb) + " " + quote(root)).status, 0);
     for (const char* file : {"/usr/bin/destruct", "/usr/bin/destruct-server", "/usr/share/destruct/templates",
                              "/usr/share/man/man6/destruct.6", "/usr/share/man/man8/destruct-server.8",
-                             "/usr/share/icons/hicolor/256x256/apps/net.destruct.Destruct.png"})
+                             "/usr/share/icons/hicolor/256x256/apps/net.destruct.Destruct.png",
+                             "/usr/lib/systemd/system/destruct-server.service", "/etc/destruct-server.conf"})
         EXPECT_TRUE(fs::exists(root + file)) << file;
     auto desktop =
         runCommand("desktop-file-validate " +

@@ -67,8 +67,11 @@ TEST(ServerConfigFile, TheServerStartsFromItAndTheCommandLineWins) {
                                    "address = 127.0.0.1\nport = 99999\nself-signed = " + dir +
                                        "\nstore = sqlite:" + dir + "/from-config.sqlite3\nno-seed = yes\n",
                                    0600);
-    CommandRun run = runCommand("timeout 10 " + destructBinary() + "-server --config '" + path +
-                                "' --port 0 2>&1 </dev/null");
+    // Stopped as soon as it says it serves (or after 20 s).
+    std::string log = dir + "/server.log";
+    CommandRun run = runCommand(destructBinary() + "-server --config '" + path + "' --port 0 >'" + log +
+                                "' 2>&1 </dev/null & pid=$!; for i in $(seq 200); do grep -q serving '" +
+                                log + "' && break; sleep 0.1; done; kill $pid; wait $pid; cat '" + log + "'");
     EXPECT_NE(run.output.find("serving https://127.0.0.1:"), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/from-config.sqlite3")) << run.output;
 

@@ -6,6 +6,7 @@
 #include "game/content.h"
 #include "platform/physics/physics_world.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -32,16 +33,17 @@ class MapStands : public DestructionTest, public ::testing::WithParamInterface<s
     void standsWhenLeftAlone(bool chunks);
 };
 
-/// The same, its welded blocks at rest moved as chunks. Not yet part of the suite: with chunks, the tall
-/// towers, the glass buildings and a few others still lose blocks standing (docs/physics.md says which
-/// and why); run with --gtest_also_run_disabled_tests.
-class DISABLED_MapStandsInChunks : public MapStands {};
+/// The same, its welded blocks at rest moved as chunks: a measurement run on request
+/// (DESTRUCT_CHUNKED_MAPS=1), not yet a check, as with chunks the tall towers, the glass buildings and a
+/// few others still lose blocks standing (docs/physics.md says which and why).
+class MapStandsInChunks : public MapStands {};
 
 TEST_P(MapStands, WhenLeftAlone) {
     standsWhenLeftAlone(false);
 }
 
-TEST_P(DISABLED_MapStandsInChunks, WhenLeftAlone) {
+TEST_P(MapStandsInChunks, WhenLeftAlone) {
+    if (!std::getenv("DESTRUCT_CHUNKED_MAPS")) GTEST_SKIP() << "set DESTRUCT_CHUNKED_MAPS=1 to measure";
     standsWhenLeftAlone(true);
 }
 
@@ -78,8 +80,7 @@ void MapStands::standsWhenLeftAlone(bool chunks) {
 
 auto mapName = [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); };
 INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()), mapName);
-INSTANTIATE_TEST_SUITE_P(Catalogue, DISABLED_MapStandsInChunks, ::testing::ValuesIn(catalogueMaps()),
-                         mapName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapStandsInChunks, ::testing::ValuesIn(catalogueMaps()), mapName);
 
 } // namespace
 } // namespace destruct::test

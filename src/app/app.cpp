@@ -64,7 +64,7 @@ int runScript(SceneDirector& director, const std::string& file) {
 int runApp(const Options& o) {
     if (!o.logFile.empty() && !log::setFile(o.logFile))
         std::cerr << "cannot write the log to " << o.logFile << "\n";
-    if (o.seed) Random::global().seed(*o.seed);
+    if (o.seed) Random::seedAll(*o.seed);
 
     if (int refused = refuseToStart(o)) return refused;
     const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;

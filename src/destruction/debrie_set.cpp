@@ -16,6 +16,7 @@
 #include "settings/debris_level.h"
 #include "settings/scenesettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace destruct {
@@ -63,6 +64,8 @@ float DebrieSet::levelMassFactor(int level) {
 }
 
 void DebrieSet::awake() {
+    bornAt_ = clock().time;
+    bornFrame_ = clock().frameCount;
     listID = scenesettings::SS ? scenesettings::SS->DebriApprove(&entity()) : 0;
     InitRB();
     if (listID < 0) {
@@ -105,19 +108,28 @@ void DebrieSet::start() {
 }
 
 Routine DebrieSet::closeWindowAfter(double seconds) {
-    co_await waitSeconds(seconds);
-    DisColid();
+    // A fragment that began in a step's events starts in the frame they are told in, and they may be
+    // told frames after the step fell due: its window runs from the time it began under, as it would
+    // had the events been told at once. One that began later in a frame starts in the next, from there.
+    double from = bornFrame_ == clock().frameCount ? bornAt_ : clock().time;
+    window_.end = from + seconds;
+    co_await waitSeconds(std::max(0.0, window_.end - clock().time));
+    window_.lapse(cancolid);
+}
+
+bool DebrieSet::inWindow() const {
+    return window_.openAt(cancolid, clock().time, clock().deltaTime);
 }
 
 void DebrieSet::DisColid() {
-    cancolid = false;
+    window_.close(cancolid);
 }
 
 void DebrieSet::onCollisionEnter(const Collision& c) {
-    if (isGlass || !cancolid) return;
+    if (isGlass || !inWindow()) return;
     ++contacts;
     int limit = scenesettings::SS ? scenesettings::SS->conatctsLimit : 3;
-    if (contacts >= limit) cancolid = false;
+    if (contacts >= limit) window_.close(cancolid);
     Entity* other = c.entity;
     Rigidbody* otherBody = other ? other->get<Rigidbody>() : nullptr;
     if (!otherBody || joinType == -1) return;

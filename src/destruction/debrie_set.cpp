@@ -107,12 +107,21 @@ void DebrieSet::start() {
     if (cancolid) startRoutine(closeWindowAfter(0.2 * clock().timeScale));
 }
 
+double DebrieSet::windowStart() const {
+    const Clock& c = clock();
+    // Began in this frame's step events, before the start steps: from the time they were told under,
+    // which for a step spread over frames is that of the frame it fell due in.
+    if (bornFrame_ == c.frameCount) return bornAt_;
+    // Began under a clock older than the last frame's: a spread step's events told during a frame,
+    // finished early because code read a body's motion. From the time they were told under, too.
+    double lastFrame = c.time - c.deltaTime;
+    if (bornAt_ + std::max(1e-9, 1e-3 * double(c.deltaTime)) < lastFrame) return bornAt_;
+    // Began late in the last frame: from its start step, as the window always ran.
+    return c.time;
+}
+
 Routine DebrieSet::closeWindowAfter(double seconds) {
-    // A fragment that began in a step's events starts in the frame they are told in, and they may be
-    // told frames after the step fell due: its window runs from the time it began under, as it would
-    // had the events been told at once. One that began later in a frame starts in the next, from there.
-    double from = bornFrame_ == clock().frameCount ? bornAt_ : clock().time;
-    window_.end = from + seconds;
+    window_.end = windowStart() + seconds;
     co_await waitSeconds(std::max(0.0, window_.end - clock().time));
     window_.lapse(cancolid);
 }

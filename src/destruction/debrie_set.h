@@ -44,6 +44,8 @@ class DebrieSet : public Component {
     Routine closeWindowAfter(double seconds);
     /// Whether the events being told find the welding window open (see JoinWindow).
     bool inWindow() const;
+    /// The game time the welding window runs from (see debrie_set.cpp).
+    double windowStart() const;
     JoinWindow window_;
     double bornAt_ = 0;      ///< game time of the activation step, as the clock then stood
     int64_t bornFrame_ = -1; ///< the frame of the activation step

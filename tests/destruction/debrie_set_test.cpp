@@ -92,6 +92,16 @@ TEST_F(Fragments, AContactToldLateFindsTheWindowAsItsStepDid) {
     EXPECT_EQ(f->entity().getAll<FixedJoint>().size(), 1u) << "its step fell due inside the window";
     f->onCollisionEnter(contactWith(*target));
     EXPECT_EQ(f->entity().getAll<FixedJoint>().size(), 1u) << "a step due now is past it";
+
+    // One that began in such events runs its window from the time they were told under.
+    Clock bornDue = clock();
+    simulate(0.15);
+    DebrieSet* late = nullptr;
+    toldUnder(clock(), bornDue, [&] { late = piece({4, 5, 0})->add<DebrieSet>(); });
+    frames(1);
+    EXPECT_TRUE(late->cancolid);
+    simulate(0.07);
+    EXPECT_FALSE(late->cancolid) << "0.2 s after the frame its step fell due in";
 }
 
 TEST_F(Fragments, DissolveAtSpeedOne) {

@@ -33,6 +33,8 @@ struct HttpRequest::Transfer {
         if (multi) {
             curl_multi_remove_handle(multi->handle, easy);
             multi->requests.erase(easy);
+            // A later request may get the same handle: a reply held for this one must not reach it.
+            std::erase_if(multi->held, [&](const std::pair<CURL*, int64_t>& h) { return h.first == easy; });
         }
         curl_easy_cleanup(easy);
     }
@@ -162,7 +164,7 @@ void HttpClient::beginFrame(Scene&) {
         readEnded(t, msg->data.result, r.status_, t.ended, r.error_);
         multi_->held.emplace_back(msg->easy_handle, multi_->frame + multi_->hold);
     }
-    // Handed over in the order they ended; one whose owner dropped it meanwhile is gone from the map.
+    // Handed over in the order they ended; a dropped request took its entry with it.
     std::erase_if(multi_->held, [&](const std::pair<CURL*, int64_t>& h) {
         if (h.second > multi_->frame) return false;
         auto it = multi_->requests.find(h.first);

@@ -50,12 +50,19 @@ BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal);
 /// turns.
 class StressSolver {
   public:
+    /// Passes a sub-step that keep 6,000 welds in stone chunks within a few newtons of the converged
+    /// loads while contacts swing (bench/stress_bench.cpp).
+    static constexpr int kPasses = 4;
+    /// The first solve after a reset has nothing to start from: it runs at least this many.
+    static constexpr int kFirstPasses = 32;
+
     /// A new graph (bond ends in [0, nodeCount)); every node starts fixed and unloaded. Forgets the warm
     /// start.
     void reset(int nodeCount, std::vector<StressBond> bonds);
     void setNode(int i, const StressNode& n);
-    /// `passes` from the last solution; returns the largest force residual left, N: what the passes
-    /// still leave to the spanning forest (0 where the graph has no loops, where that is exact).
+    /// `passes` from the last solution (at least kFirstPasses after a reset); returns the largest force
+    /// residual left, N: what the passes still leave to the spanning forest (0 where the graph has no loops,
+    /// where that is exact).
     float solve(int passes, float dt);
     const BondLoad& load(int bond) const { return loads_[bond]; }
     int bondCount() const { return static_cast<int>(bonds_.size()); }
@@ -87,6 +94,7 @@ class StressSolver {
     void finish(float dt);
     // The spanning forest (stress_forest.cpp).
     void grow();
+    void findDeterminate();
     void carryUnbalanced(float dt);
     void removeRigidMotion(std::vector<Twist>& unbalanced) const;
 
@@ -104,11 +112,16 @@ class StressSolver {
     // The forest: nodes from the roots outward, each non-root's bond towards its root, each node's part.
     std::vector<int> visit_, parentBond_, part_;
     std::vector<bool> partHeld_;    ///< a part is held when its root is fixed
+    std::vector<char> determinate_; ///< per bond: on no loop, so statics alone decides its load
     std::vector<Twist> unbalanced_; ///< per node, while carrying: what is left to pass on, about it
-    double loadEnergy_ = 0;         ///< the loads' kinetic energy over one step, the residuals' scale
+    double lastRz_ = 0;             ///< the residual norm the last direction was built from; 0: start afresh
+    double runStartRz_ = 0;         ///< the residual norm where the current run of directions began
+    float lastDt_ = 0;
+    double loadEnergy_ = 0; ///< the loads' kinetic energy over one step, the residuals' scale
     bool loops_ = false;
     bool grown_ = false;
-    bool shaped_ = false; ///< rows fit the nodes' positions, masses and inertias
+    bool started_ = false; ///< a solve since the reset: there is a warm start
+    bool shaped_ = false;  ///< rows fit the nodes' positions, masses and inertias
 };
 
 /// A load carried jointly by several welds (a joint between two chunks that stands for them): force F and

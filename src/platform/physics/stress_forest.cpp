@@ -95,8 +95,11 @@ void StressSolver::findDeterminate() {
         }
     }
     loops_ = false;
-    for (int k = 0; k < bondCount(); ++k)
+    determinates_ = false;
+    for (int k = 0; k < bondCount(); ++k) {
         if (!determinate_[k] && vertex(bonds_[k].a) != vertex(bonds_[k].b)) loops_ = true;
+        if (determinate_[k]) determinates_ = true;
+    }
 }
 
 namespace {

@@ -200,14 +200,16 @@ float StressSolver::solve(int count, float dt) {
     if (dt <= 0 || bonds_.empty()) return 0.0f;
     if (!grown_) grow();
     prepare(dt);
-    if (loops_) passes(started_ ? count : std::max(count, kFirstPasses));
-    started_ = true;
-    carryUnbalanced(dt);
-    finish(dt);
     float largest = 0;
-    for (int k = 0; k < bondCount(); ++k)
-        if (!determinate_[k]) largest = std::max(largest, carried_[k].lin.length());
-    return largest;
+    if (loops_) {
+        passes(started_ ? count : std::max(count, kFirstPasses));
+        for (int k = 0; k < bondCount(); ++k)
+            largest = std::max(largest, step_[k].lin.length());
+    }
+    started_ = true;
+    if (determinates_) carryUnbalanced(dt);
+    finish(dt);
+    return largest / dt;
 }
 
 } // namespace destruct::physics

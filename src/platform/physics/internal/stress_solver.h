@@ -41,10 +41,12 @@ BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal);
 /// The loads the welds of one chunk carry. Each bond is a rigid six-degree-of-freedom constraint between
 /// its two nodes; the passes look for the bond impulses that cancel the relative motion the external
 /// loads would give the nodes over one step (a bond's force is its impulse over the step), warm-started
-/// from the last solve, so steady loads converge over steps with few passes each. Whatever the passes
-/// have not placed yet is carried, for this solve's report only, along a spanning forest grown from the
-/// fixed nodes (which take anything): every reported load is in balance, exact at once wherever the
-/// graph has no loops (a column, a cantilever), and spreads over the loops as the passes converge.
+/// from the last solve, so steady loads converge over steps with few passes each. Fixed nodes take
+/// anything. Where loops leave the loads undecided by statics, the passes settle on the least-squares
+/// share (each bond weighted by its own stiffness in the passes). A bond on no loop (a column, a
+/// cantilever, a deck hanging from one end) has its load decided by statics alone: it is reported exact
+/// at once, whatever the passes have reached, by carrying what they leave unbalanced along a spanning
+/// forest grown from the fixed nodes.
 /// Positions, anchors, normals, forces and torques may be in any one frame fixed to the chunk: the world
 /// for a chunk at rest, the chunk's own frame for one that moves, so the warm start still fits as it
 /// turns.
@@ -61,8 +63,8 @@ class StressSolver {
     void reset(int nodeCount, std::vector<StressBond> bonds);
     void setNode(int i, const StressNode& n);
     /// `passes` from the last solution (at least kFirstPasses after a reset); returns the largest force
-    /// residual left, N: what the passes still leave to the spanning forest (0 where the graph has no loops,
-    /// where that is exact).
+    /// residual left, N: the most a weld's own solve would still change its force (0 where the graph has
+    /// no loops, where statics alone is exact).
     float solve(int passes, float dt);
     const BondLoad& load(int bond) const { return loads_[bond]; }
     int bondCount() const { return static_cast<int>(bonds_.size()); }
@@ -117,8 +119,9 @@ class StressSolver {
     double lastRz_ = 0;             ///< the residual norm the last direction was built from; 0: start afresh
     double runStartRz_ = 0;         ///< the residual norm where the current run of directions began
     float lastDt_ = 0;
-    double loadEnergy_ = 0; ///< the loads' kinetic energy over one step, the residuals' scale
-    bool loops_ = false;
+    double loadEnergy_ = 0;     ///< the loads' kinetic energy over one step, the residuals' scale
+    bool loops_ = false;        ///< some bond lies on a loop: there is work for the passes
+    bool determinates_ = false; ///< some bond lies on none: the forest carries its load
     bool grown_ = false;
     bool started_ = false; ///< a solve since the reset: there is a warm start
     bool shaped_ = false;  ///< rows fit the nodes' positions, masses and inertias

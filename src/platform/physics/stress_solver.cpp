@@ -155,8 +155,9 @@ void StressSolver::passes(int count) {
         for (int k = 0; k < n; ++k) {
             direction_[k].lin = step_[k].lin + direction_[k].lin * beta;
             direction_[k].ang = step_[k].ang + direction_[k].ang * beta;
-            apply(rows_[k], response_, direction_[k]);
         }
+        for (int k = 0; k < n; ++k)
+            apply(rows_[k], response_, direction_[k]);
         double curvature = 0, slope = 0;
         for (int k = 0; k < n; ++k) {
             change_[k] = relative(rows_[k], response_);

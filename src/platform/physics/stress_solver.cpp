@@ -102,7 +102,7 @@ void StressSolver::shape() {
     lastRz_ = 0; // the search direction was for other rows
 }
 
-void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
+inline void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
     Twist& a = m[r.a];
     Twist& b = m[r.b];
     a.lin -= i.lin * invMass_[r.a];
@@ -111,14 +111,14 @@ void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
     b.ang += (cross(r.rb, i.lin) + i.ang) * invInertia_[r.b];
 }
 
-StressSolver::Twist StressSolver::relative(const Row& r, const std::vector<Twist>& m) const {
+inline StressSolver::Twist StressSolver::relative(const Row& r, const std::vector<Twist>& m) const {
     const Twist& a = m[r.a];
     const Twist& b = m[r.b];
     return {(b.lin + cross(b.ang, r.rb)) - (a.lin + cross(a.ang, r.ra)), b.ang - a.ang};
 }
 
 /// The impulse that takes a bond's relative motion `u` away on its own: its inverse block.
-StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
+inline StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
     Vec3 along = r.axis * dot(u.lin, r.axis);
     return {along * r.invAlong + (u.lin - along) * r.invAcross, u.ang * r.invAngular};
 }

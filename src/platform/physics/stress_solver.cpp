@@ -139,11 +139,11 @@ void StressSolver::passes(int count) {
     }
     // The last solve's search direction carries on, so the passes of successive steps add up to one
     // long run instead of short restarts, which stall on tall parts. Each step's length is measured
-    // along the direction taken, so loads that changed cost conjugacy, never accuracy. But a direction
-    // kept while the residual grows gets scaled up with its rounding noise (loads circling loops, which
-    // the step length cannot see), so the run starts afresh once the residual passes twice the last one
-    // or where the run began.
-    double previous = lastRz_ > 0 && rz <= runStartRz_ && rz <= 2 * lastRz_ ? lastRz_ : 0.0;
+    // along the direction taken, so loads that changed cost conjugacy, never accuracy. But a kept
+    // direction scaled up brings its rounding noise along (loads circling loops, which the step length
+    // cannot see): the run starts afresh when the loads changed (the residual is well over what the last
+    // solve left) or the residual has grown past where the run began.
+    double previous = lastRz_ > 0 && rz <= 2 * leftRz_ && rz <= runStartRz_ ? lastRz_ : 0.0;
     if (previous == 0) runStartRz_ = rz;
     lastRz_ = 0;
     // Float residuals stop shrinking near a millionth of the load; past that the search directions are
@@ -181,6 +181,7 @@ void StressSolver::passes(int count) {
         }
         previous = rz;
         lastRz_ = rz;
+        leftRz_ = next;
         rz = next;
     }
 }

@@ -117,7 +117,8 @@ class StressSolver {
     std::vector<char> determinate_; ///< per bond: on no loop, so statics alone decides its load
     std::vector<Twist> unbalanced_; ///< per node, while carrying: what is left to pass on, about it
     double lastRz_ = 0;             ///< the residual norm the last direction was built from; 0: start afresh
-    double runStartRz_ = 0;         ///< the residual norm where the current run of directions began
+    double leftRz_ = 0;     ///< the residual norm the last solve left: what unchanged loads would show
+    double runStartRz_ = 0; ///< the residual norm where the current run of directions began
     float lastDt_ = 0;
     double loadEnergy_ = 0;     ///< the loads' kinetic energy over one step, the residuals' scale
     bool loops_ = false;        ///< some bond lies on a loop: there is work for the passes

@@ -43,13 +43,12 @@ BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal);
 /// loads would give the nodes over one step (a bond's force is its impulse over the step), warm-started
 /// from the last solve, so steady loads converge over steps with few passes each. Fixed nodes take
 /// anything. Where loops leave the loads undecided by statics, the passes settle on the least-squares
-/// share (each bond weighted by its own stiffness in the passes). A bond on no loop (a column, a
-/// cantilever, a deck hanging from one end) has its load decided by statics alone: it is reported exact
-/// at once, whatever the passes have reached, by carrying what they leave unbalanced along a spanning
-/// forest grown from the fixed nodes.
-/// Positions, anchors, normals, forces and torques may be in any one frame fixed to the chunk: the world
-/// for a chunk at rest, the chunk's own frame for one that moves, so the warm start still fits as it
-/// turns.
+/// share, each bond weighted by its own block (welds between light blocks take less, as softer ones). A bond
+/// on no loop (a column, a cantilever, a deck hanging from one end) has its load decided by statics alone: it
+/// is reported exact at once, whatever the passes have reached, by carrying what they leave unbalanced along
+/// a spanning forest grown from the fixed nodes. Positions, anchors, normals, forces and torques may be in
+/// any one frame fixed to the chunk: the world for a chunk at rest, the chunk's own frame for one that moves,
+/// so the warm start still fits as it turns.
 class StressSolver {
   public:
     /// Passes a sub-step that keep 6,000 welds in stone chunks within a few newtons of the converged

@@ -174,8 +174,7 @@ std::optional<std::string> breach(const std::string& file, const std::string& in
         if (!startsWith(file, "src/platform/" + *module + "/") &&
             !startsWith(file, "tests/platform/" + *module + "/") && !startsWith(file, "bench/"))
             return "only the " + *module +
-                   " module, its tests and the benchmarks include its internal "
-                   "headers";
+                   " module, its tests and the benchmarks include its internal headers";
     }
     return climbsTheOrder(file, include);
 }

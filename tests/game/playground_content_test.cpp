@@ -47,8 +47,8 @@ class PlaygroundContent : public DesktopGame {
 TEST_F(PlaygroundContent, PushingTheFirstDominoTopplesTheLastWithinTenSeconds) {
     play(3, 1);
     ASSERT_EQ(Mapper::M->cmap->name(), "Dominoes");
-    Ref<Entity> first(pieceNear({-8, 1, -3}));
-    Ref<Entity> last(pieceNear({8, 1, 0}));
+    Ref<Entity> first(pieceNear({-4.8f, 1, -2}));
+    Ref<Entity> last(pieceNear({-4.8f, 1, 2}));
     ASSERT_LT(lean(*first), 2.0f) << "the dominoes stand until pushed";
     ASSERT_LT(lean(*last), 2.0f);
     // A flick at the top towards the second domino.

@@ -3,6 +3,7 @@
 #include "game/desktop_fixture.h"
 
 #include "platform/physics/rigidbody.h"
+#include "platform/render/terrain.h"
 #include "platform/scene/entity.h"
 
 #include <cmath>
@@ -37,9 +38,9 @@ class PlaygroundContent : public DesktopGame {
         }
         return best;
     }
-    /// How far a standing domino leans from upright, in degrees (its long axis is its local x).
-    static float lean(const Entity& domino) {
-        Vec3 up = domino.transform().rotation().rotate({1, 0, 0});
+    /// How far a piece stood on end leans from upright, in degrees, its long axis its local `axis`.
+    static float lean(const Entity& piece, Vec3 axis = {1, 0, 0}) {
+        Vec3 up = piece.transform().rotation().rotate(axis);
         return std::acos(std::min(1.0f, std::abs(up.y))) * 180 / 3.14159265f;
     }
 };
@@ -61,6 +62,52 @@ TEST_F(PlaygroundContent, PushingTheFirstDominoTopplesTheLastWithinTenSeconds) {
         if (!last || lean(*last) > 60) fell = clock().time - start;
     }
     EXPECT_GE(fell, 0) << "the last domino leans " << (last ? lean(*last) : 0) << " degrees after 10 s";
+}
+
+TEST_F(PlaygroundContent, TheEarthquakeHeavesEveryEnvironmentsGroundAndTopplesWhatStandsLoose) {
+    untilMapBuilt();
+    scene().destroy(Mapper::M->cmap.get()); // the beams alone: the first map's hundreds of blocks cost time
+    const Template* quake = TemplateLibrary::global().find("weapons/earthquake");
+    const Template* beam = TemplateLibrary::global().find("blocks/loose_beam");
+    ASSERT_TRUE(quake && beam);
+    const Vec3 epicentre{25, 10, 0};
+    frameDt = 0.1; // the player's fixed steps in a sixth of the frames
+    for (int environment = 0; environment < static_cast<int>(Mapper::M->enviroments.size()); ++environment) {
+        SCOPED_TRACE("environment " + std::to_string(environment));
+        Mapper::M->SetTerrainTo(environment);
+        frames(2);
+        Terrain* ground = nullptr;
+        for (Entity* e : scene().findWithTag("Finish"))
+            ground = ground ? ground : e->get<Terrain>();
+        ASSERT_NE(ground, nullptr);
+        // Beams stood on end a few metres from the epicentre, as a player's loose pile would stand.
+        std::vector<Ref<Entity>> beams;
+        for (int i = 0; i < 4; ++i) {
+            float x = epicentre.x - 3 + 2.0f * static_cast<float>(i), z = epicentre.z + 2;
+            beams.emplace_back(
+                scene().instantiate(*beam, {x, ground->sampleHeight(x, z) + 1.0f, z}, Quat::euler(90, 0, 0)));
+        }
+        simulateReal(2.5);
+        for (auto& b : beams)
+            ASSERT_LT(lean(*b, {0, 0, 1}), 5.0f) << "each beam stands before the quake";
+        const Vec3 probe = epicentre + Vec3{5, 0, 5};
+        const float calm = ground->sampleHeight(probe.x, probe.z);
+        scene().instantiate(*quake, epicentre, Quat{});
+        float most = 0;
+        for (double start = clock().time; clock().time - start < 3.0;) {
+            frames(3);
+            most = std::max(most, std::abs(ground->sampleHeight(probe.x, probe.z) - calm));
+        }
+        EXPECT_GT(most, 0.05f) << "the ground heaves where the player can see it";
+        simulate(2.0);
+        EXPECT_NEAR(ground->sampleHeight(probe.x, probe.z), calm, 1e-4f) << "and settles back as it was";
+        int toppled = 0;
+        for (auto& b : beams)
+            toppled += !b || lean(*b, {0, 0, 1}) > 30;
+        EXPECT_GE(toppled, 3) << "of " << beams.size() << " loose beams on end";
+        for (auto& b : beams)
+            if (b) scene().destroy(b.get());
+    }
 }
 
 } // namespace

@@ -42,10 +42,11 @@ TEST_P(CommunityMapStands, ForAMinuteOnTheGround) {
     ASSERT_EQ(maps.size(), 28u);
     const std::size_t first = GetParam() * kMapsPerRun;
     const std::size_t last = std::min(maps.size(), first + kMapsPerRun);
+    // Each map waits for its own reply (a loaded machine may take long), so no late reply builds over it.
     std::string script = "frames 3\nnet wait\nrealwait 0.7\ncall Mapper.MapViewer\n";
     for (std::size_t i = first; i < last; ++i)
         script += "call Mapper.SetStartValue " + std::to_string(i + 1) +
-                  "\npress Canvas/MapViewer/Packs/Community\nnet wait\nframes 30\n"
+                  "\npress Canvas/MapViewer/Packs/Community\nnet wait 120\nframes 30\n"
                   "get Mapper.mapName\nget Mapper.cmapPieces\nwait 60\nget Mapper.cmapPieces\n";
     // A frame of a third of a second lets each frame catch up its full share of the player's fixed
     // steps: the physics is the player's, in a tenth of the frames.

@@ -3,8 +3,10 @@
 #include "game/desktop_fixture.h"
 
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/entity.h"
+#include "ui/widget_builder.h"
 
 #include <cmath>
 #include <limits>
@@ -107,6 +109,22 @@ TEST_F(PlaygroundContent, TheEarthquakeHeavesEveryEnvironmentsGroundAndTopplesWh
         EXPECT_GE(toppled, 3) << "of " << beams.size() << " loose beams on end";
         for (auto& b : beams)
             if (b) scene().destroy(b.get());
+    }
+}
+
+TEST_F(PlaygroundContent, EveryExplosionEffectThrowsAFireballSparksAndDust) {
+    for (const char* name : {"effects/explosion_fire", "effects/explosion_plasma"}) {
+        SCOPED_TRACE(name);
+        const Template* t = TemplateLibrary::global().find(name);
+        ASSERT_NE(t, nullptr);
+        Entity* fx = scene().instantiate(*t, {0, 12, 0}, Quat{});
+        frames(2);
+        for (const char* part : {"Fireball", "Sparks", "Dust"}) {
+            Entity* e = ui::findNamed(fx, part);
+            ASSERT_NE(e, nullptr) << part;
+            EXPECT_GT(e->get<ParticleSystem>()->particleCount(), 0)
+                << part << " bursts without a custom charge's tuning";
+        }
     }
 }
 

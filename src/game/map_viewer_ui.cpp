@@ -34,7 +34,8 @@ Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 an
 
 /// One button a pack in a row along the top right, clear of the HUD's buttons in the top left corner.
 void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
-    constexpr float kWidth = 270, kGap = 16, kMargin = 24;
+    // Six buttons (five packs and Community) fit a 4:3 window, 1440 reference units wide.
+    constexpr float kWidth = 232, kGap = 8, kMargin = 4;
     int count = static_cast<int>(mapper.mappacks.size());
     // The last place in the row asks the workshop for a random community map.
     float span = static_cast<float>(count + 1) * (kWidth + kGap) - kGap;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,7 +19,7 @@ void usage() {
         << "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
            "                      [--store sqlite:PATH | --store postgresql://...] [--seed FILE | "
            "--no-seed]\n"
-           "                      [--threads N] [--hash-threads N]\n";
+           "                      [--threads N] [--hash-threads N] [--connections-per-address N]\n";
 }
 
 /// A whole number, all of `text`; a port or thread count of "8O" is a typing slip, not 8.
@@ -61,6 +62,9 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
             ok = wholeNumber(argv[++i], config.threads);
         } else if (arg == "--hash-threads") {
             ok = wholeNumber(argv[++i], config.hashThreads);
+        } else if (arg == "--connections-per-address") {
+            ok = wholeNumber(argv[++i], config.http.connectionsPerAddress) &&
+                 config.http.connectionsPerAddress > 0;
         } else {
             ok = false;
         }
@@ -93,6 +97,12 @@ int main(int argc, char** argv) {
     if (config.certFile.empty() || config.keyFile.empty() || config.port < 0 || config.port > 65535) {
         usage();
         return 2;
+    }
+    // Every connection is a file descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     std::string error;
     auto server = destruct::server::WorkshopServer::start(config, &error);

@@ -190,7 +190,8 @@ Postgres::~Postgres() {
     run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop"));
 }
 
-TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads) {
+TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads,
+                       const std::function<void(server::ServerConfig&)>& adjust) {
     dir_ = makeTempDir();
     server::ServerConfig config;
     certificate(config.certFile, config.keyFile);
@@ -208,6 +209,7 @@ TestServer::TestServer(const std::string& backend, server::LoginLimits limits, b
     config.limits = limits;
     if (threads > 0) config.threads = threads;
     if (seeded) config.seedFile = sourcePath("/assets/workshop/seed.json");
+    if (adjust) adjust(config);
     server_ = server::WorkshopServer::start(config, &error_);
 }
 

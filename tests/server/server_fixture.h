@@ -3,6 +3,7 @@
 
 #include "server/workshop_server.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,8 +44,9 @@ class TestServer {
   public:
     // backend "sqlite", "postgresql" (a fresh database in the shared cluster) or a PostgreSQL URL; on failure
     // server() is null and error() says why. threads 0: the server's own default.
+    // adjust, when given, changes the configuration last (the HTTP limits, say).
     explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false,
-                        int threads = 8);
+                        int threads = 8, const std::function<void(server::ServerConfig&)>& adjust = {});
 
     server::WorkshopServer* server() { return server_.get(); }
     const std::string& error() const { return error_; }

@@ -26,6 +26,11 @@ class Postgres {
     // Stops it as an operator would (fast shutdown: clients are cut off), and starts it again.
     bool stop();
     bool start();
+    // Freezes every process of the cluster (SIGSTOP), or lets them go on: a database that keeps its
+    // connections and never answers.
+    bool freeze(bool frozen);
+    // A URL of the cluster's default database.
+    std::string url() const;
     ~Postgres();
 
   private:

@@ -115,6 +115,19 @@ TEST_P(WorkshopServerTest, FiveSlotsKeepTheirTextsByteForByte) {
     EXPECT_EQ(publish("Builder", 4, 1).body, "MissingData");
 }
 
+// The editor's bounds hold on the server too: 51 to 2,000 records, or empty to clear the slot.
+TEST_P(WorkshopServerTest, UploadsKeepToTheEditorsBounds) {
+    ws->account("Bounded", "secret1");
+    struct Case {
+        int records;
+        const char* reply;
+    } cases[] = {{1, "MissingMap"}, {50, "MissingMap"}, {51, "Sent"}, {2000, "Sent"}, {2001, "MissingMap"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(upload("Bounded", mapText(c.records, 1), "0").body, c.reply) << c.records << " records";
+    EXPECT_EQ(split(load("Bounded", 0).body, '%')[1], split(mapText(2000, 1), '%')[0])
+        << "a refused upload leaves the slot as it was";
+}
+
 TEST_P(WorkshopServerTest, CountRandomMapsAndVotes) {
     int owner = ws->account("Owner", "secret1");
     int voter = ws->account("Voter", "secret1");

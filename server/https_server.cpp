@@ -116,8 +116,10 @@ void watchForStop(HttpsServer::Impl& impl) {
     });
 }
 
+// Handshakes are the event threads' heaviest work: enough of them that a busy machine still gives
+// them their share of the cores.
 int eventThreads() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
 }
 
 } // namespace

@@ -141,9 +141,10 @@ void Hostile::trickle(int slow, int seconds) {
 // Bombs evenly over the run; each must be refused (415) without being inflated.
 void Hostile::bomb(int bombs, int seconds) {
     const std::string body = gzipBomb();
-    const std::string head = "POST /databaser/usercontroller.php HTTP/1.1\r\nHost: load\r\nContent-Type: "
-                             "application/x-www-form-urlencoded\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const std::string head =
+        "POST /databaser/usercontroller.php HTTP/1.1\r\nHost: load\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Encoding: gzip\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
     auto start = Clock::now();
     for (int i = 0; i < bombs; ++i) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(1000L * seconds * i / bombs));

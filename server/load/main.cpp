@@ -30,8 +30,8 @@ struct Options {
     // errors, as long as requests are served again after the last of them.
     bool outage = false;
     std::string prefix = "loader";
-    int slow = 0;     // slow clients trickling header lines all along
-    int bombs = 0;    // gzip bodies of 1 GiB sent over the run
+    int slow = 0;      // slow clients trickling header lines all along
+    int bombs = 0;     // gzip bodies of 1 GiB sent over the run
     double maxP99 = 0; // ms; above it the run fails (0: no bound)
 };
 

@@ -103,7 +103,10 @@ std::string loopbackAddress(int block, int index) {
 
 Hostile::Hostile(std::string host, int port, int slow, int bombs, int seconds, HostileFigures& figures)
     : host_(std::move(host)), port_(port), figures_(figures) {
-    if (slow > 0) threads_.emplace_back([=, this] { trickle(slow, seconds); });
+    // Several threads share the slow connections, so that opening them again keeps pace with the cuts.
+    constexpr int kTricklers = 8;
+    for (int t = 0; t < kTricklers && slow > 0; ++t)
+        threads_.emplace_back([=, this] { trickle(t, kTricklers, slow, seconds); });
     if (bombs > 0) threads_.emplace_back([=, this] { bomb(bombs, seconds); });
 }
 
@@ -114,13 +117,13 @@ Hostile::~Hostile() {
 
 // Each connection sends a request line, then a header line every 2 s, and is opened again when the
 // server cuts it.
-void Hostile::trickle(int slow, int seconds) {
+void Hostile::trickle(int first, int step, int slow, int seconds) {
     auto until = Clock::now() + std::chrono::seconds(seconds);
     std::vector<Connection> open(static_cast<std::size_t>(slow));
     const std::string start = "POST /databaser/usercontroller.php HTTP/1.1\r\nHost: load\r\n";
     for (int round = 0; Clock::now() < until; ++round) {
         auto next = Clock::now() + std::chrono::seconds(2);
-        for (int i = 0; i < slow && Clock::now() < until; ++i) {
+        for (int i = first; i < slow && Clock::now() < until; i += step) {
             Connection& c = open[static_cast<std::size_t>(i)];
             if (c.ssl && !c.send("X-Slow-" + std::to_string(round) + ": 1\r\n")) {
                 c.close();

@@ -24,7 +24,8 @@ class Hostile {
     Hostile& operator=(const Hostile&) = delete;
 
   private:
-    void trickle(int slow, int seconds);
+    // Connections first, first + step, ... below slow.
+    void trickle(int first, int step, int slow, int seconds);
     void bomb(int bombs, int seconds);
 
     std::string host_;

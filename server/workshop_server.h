@@ -16,9 +16,9 @@ struct ServerConfig {
     std::string storeUrl; // "sqlite:PATH" or "postgresql://..."
     std::string seedFile; // community maps for a fresh store; empty: none
     // Requests worked on at once (a store query, a password check); connections cost no thread. A
-    // thread waiting its turn to hash a password holds its place, so there are enough for a crowd of
-    // logins to leave room for everyone else.
-    int threads = 256;
+    // thread waiting its turn to hash a password holds its place, so there are enough that a crowd of
+    // logins (1,000 players after a restart) leaves room for everyone else's requests.
+    int threads = 1024;
     HttpLimits http;
     int hashThreads = 0; // of them, how many may hash a password at once; 0: half the cores, 1 to 4
     LoginLimits limits;

@@ -152,9 +152,13 @@ void Hostile::bomb(int bombs, int seconds) {
     for (int i = 0; i < bombs; ++i) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(1000L * seconds * i / bombs));
         Connection c;
-        bool sent = c.open(host_, port_, loopbackAddress(3, i)) && c.send(head);
+        if (!c.open(host_, port_, loopbackAddress(3, i)) || !c.send(head)) {
+            ++figures_.bombsUnsent;
+            c.close();
+            continue;
+        }
         c.send(body); // the server may answer and close before the body is all sent
-        std::string line = sent ? c.firstLine() : "";
+        std::string line = c.firstLine();
         c.close();
         ++(line.rfind("HTTP/1.1 415", 0) == 0 ? figures_.bombsRefused : figures_.bombsOther);
     }

@@ -11,7 +11,7 @@ namespace load {
 
 struct HostileFigures {
     std::atomic<long> slowOpened{0}, slowCut{0}, slowRefused{0};
-    std::atomic<long> bombsRefused{0}, bombsOther{0};
+    std::atomic<long> bombsRefused{0}, bombsOther{0}, bombsUnsent{0}; // unsent: no connection was made
 };
 
 class Hostile {

@@ -275,8 +275,9 @@ int main(int argc, char** argv) {
                     hostileFigures.slowOpened.load(), hostileFigures.slowCut.load(),
                     hostileFigures.slowRefused.load());
     if (o.bombs > 0)
-        std::printf("gzip bombs: %ld refused with 415, %ld otherwise\n", hostileFigures.bombsRefused.load(),
-                    hostileFigures.bombsOther.load());
+        std::printf("gzip bombs: %ld refused with 415, %ld answered otherwise, %ld not connected\n",
+                    hostileFigures.bombsRefused.load(), hostileFigures.bombsOther.load(),
+                    hostileFigures.bombsUnsent.load());
     bool fastEnough = o.maxP99 <= 0 || percentile(all, 0.99) <= o.maxP99;
     if (!fastEnough) std::printf("p99 over the bound of %.0f ms\n", o.maxP99);
     bool bombsRefused = hostileFigures.bombsOther == 0;

@@ -21,6 +21,7 @@ struct HttpRequest::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     std::string body;
     bool overLimit = false;
+    bool headersEnded = false; ///< the blank line after the final reply's headers arrived
 
     ~Transfer() {
         if (!easy) return;
@@ -50,6 +51,15 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Watches the header lines: a reply whose headers never ended was cut short, whatever curl makes of it.
+size_t seeHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpRequest::Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) t->headersEnded = false; // a new reply (after an interim one)
+    if (line == "\r\n" || line == "\n") t->headersEnded = true;
+    return size * count;
+}
+
 std::string encodeForm(CURL* easy, const FormFields& fields) {
     std::string out;
     for (const auto& [name, value] : fields) {
@@ -66,6 +76,29 @@ std::string encodeForm(CURL* easy, const FormFields& fields) {
 }
 
 } // namespace
+
+void HttpClient::settle(HttpRequest& r, const HttpRequest::Transfer& t, int result) {
+    auto fail = [&r](HttpOutcome outcome, std::string error) {
+        r.outcome_ = outcome;
+        r.error_ = std::move(error);
+    };
+    const std::string status = "HTTP " + std::to_string(r.status_);
+    if (t.overLimit)
+        fail(HttpOutcome::NetworkError, "reply too long");
+    else if (result != CURLE_OK)
+        fail(HttpOutcome::NetworkError,
+             t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(result)));
+    else if (!t.headersEnded)
+        fail(HttpOutcome::NetworkError, "reply cut short");
+    else if (r.status_ >= 400)
+        fail(HttpOutcome::ServerError, status);
+    else if (r.status_ >= 300)
+        fail(HttpOutcome::NetworkError, status + ": redirects are not followed");
+    else if (r.status_ < 200)
+        fail(HttpOutcome::NetworkError, status + ": no reply");
+    else
+        r.outcome_ = HttpOutcome::Ok;
+}
 
 HttpRequest::~HttpRequest() = default;
 
@@ -111,6 +144,8 @@ std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, seeHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     transfer->multi = multi_;
     request->transfer_ = std::move(transfer);
     multi_->requests[easy] = request.get();
@@ -131,18 +166,7 @@ void HttpClient::beginFrame(Scene&) {
         HttpRequest::Transfer& t = *r.transfer_;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status_);
         r.body_ = std::move(t.body);
-        if (t.overLimit) {
-            r.outcome_ = HttpOutcome::NetworkError;
-            r.error_ = "reply too long";
-        } else if (msg->data.result != CURLE_OK) {
-            r.outcome_ = HttpOutcome::NetworkError;
-            r.error_ = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
-        } else if (r.status_ >= 400) {
-            r.outcome_ = HttpOutcome::ServerError;
-            r.error_ = "HTTP " + std::to_string(r.status_);
-        } else {
-            r.outcome_ = HttpOutcome::Ok;
-        }
+        settle(r, t, msg->data.result);
         r.completion_.complete();
     }
 }

@@ -158,7 +158,22 @@ Entity* Builder::buildObject(const maptext::MapRecord& r, Entity* parent) {
     return e;
 }
 
+Routine Builder::RefuseMapText(size_t records) {
+    log::warn("Builder: a map text of " + std::to_string(records) + " records is over the cap of " +
+              std::to_string(maptext::kMaxRecords) + "; nothing of it is built");
+    setStatus(maptext::kTooManyRecordsMessage, true);
+    showLoader(true);
+    co_await waitRealSeconds(2);
+    showLoader(false);
+}
+
 Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) {
+    if (!maptext::withinRecordCap(dataString)) {
+        save = false; // nothing loaded, so nothing may overwrite the local slot
+        recordPaste_ = false;
+        co_await waitFor(startRoutine(RefuseMapText(maptext::countRecords(dataString))));
+        co_return;
+    }
     minPos = {0, 0, 0};
     maxPos = {0, 0, 0};
     bool wrongInput = false;
@@ -216,6 +231,12 @@ void Builder::CopyMapToClipboard() {
 }
 
 void Builder::LoadMapFromClipBoard() {
+    std::string text = Clipboard::text();
+    // Refused before the clear, so the editor keeps what it holds.
+    if (!maptext::withinRecordCap(text)) {
+        startRoutine(RefuseMapText(maptext::countRecords(text)));
+        return;
+    }
     // During a slot load the clear is refused and the paste builds on top; that is not one undo step.
     if (!isLoading) {
         EditStep step;
@@ -224,7 +245,7 @@ void Builder::LoadMapFromClipBoard() {
         recordPaste_ = true;
     }
     Clear();
-    startRoutine(LoadFromString(Clipboard::text(), false, Ref<Entity>()));
+    startRoutine(LoadFromString(std::move(text), false, Ref<Entity>()));
     showCounter();
 }
 

@@ -2,6 +2,7 @@
 #include "maps/mapper.h"
 
 #include "maps/map_links.h"
+#include "maps/map_text.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/entity.h"
@@ -21,7 +22,8 @@ constexpr int kFailedBuildRetries = 3;
 } // namespace
 
 int Mapper::drawSlot() const {
-    return Random::global().range(1, std::max(maxMaps, 1) + 1);
+    // 1 + [0, maxMaps): a count as large as an int can hold draws without overflow.
+    return 1 + Random::global().range(0, std::max(maxMaps, 1));
 }
 
 void Mapper::MaxRandomValue(int val) {
@@ -47,6 +49,13 @@ void Mapper::LoadedMap(const std::string& mapString, const std::string& owner) {
         randMapid = drawSlot();
     lastRandom = randMapid;
     if (mapString.size() < 5) return;
+    // Too big to build: the map in the scene stays, and the next press asks for another slot.
+    if (!maptext::withinRecordCap(mapString)) {
+        log::warn("Mapper: the community map by \"" + owner + "\" has " +
+                  std::to_string(maptext::countRecords(mapString)) + " records; not built");
+        if (MapFlowWorkshop* ws = workshop()) ws->showProblem(maptext::kTooManyRecordsMessage);
+        return;
+    }
     ownerName = owner;
     startRoutine(RandomMapPrepare(mapString));
 }

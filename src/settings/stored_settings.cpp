@@ -340,6 +340,14 @@ float heldToSetting(const char* name, float v) {
     return out;
 }
 
+float heldToRange(const std::string& name, float v, float lo, float hi) {
+    const float out = std::isnan(v) ? lo : std::clamp(v, lo, hi);
+    if (!(out == v))
+        log::warn("settings: " + name + " " + numberText(v) + " is outside " + numberText(lo) + " to " +
+                  numberText(hi) + "; using " + numberText(out));
+    return out;
+}
+
 float storedValue(const StoredSetting& s, bool warn) {
     const PrefStore& p = PrefStore::current();
     if (s.kind == K::Switch) return p.has(s.key) == s.onWhenPresent ? 1.0f : 0.0f;

@@ -17,7 +17,6 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <thread>
 

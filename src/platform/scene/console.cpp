@@ -108,6 +108,17 @@ json parseValue(const std::string& text) {
 
 } // namespace
 
+namespace {
+TimeFieldGuard& timeGuard() {
+    static TimeFieldGuard guard = nullptr;
+    return guard;
+}
+} // namespace
+
+void Console::guardTimeFields(TimeFieldGuard guard) {
+    timeGuard() = guard;
+}
+
 bool Console::addCommand(const std::string& name, ConsoleCommand command) {
     // Two subsystems claiming one word would silently shadow each other: the first keeps it.
     if (!commands().emplace(name, std::move(command)).second) {
@@ -264,9 +275,14 @@ bool timeField(Clock& c, const std::string& m, json* get, const json* set) {
         if (set) field = set->get<std::remove_reference_t<decltype(field)>>();
         return true;
     };
-    if (m == "timeScale") return rw(c.timeScale);
-    if (m == "fixedDeltaTime") return rw(c.fixedDeltaTime);
-    if (m == "maximumDeltaTime") return rw(c.maximumDeltaTime);
+    auto guarded = [&](float& field) {
+        if (get) *get = field;
+        if (set) field = timeGuard() ? timeGuard()(m, set->get<float>()) : set->get<float>();
+        return true;
+    };
+    if (m == "timeScale") return guarded(c.timeScale);
+    if (m == "fixedDeltaTime") return guarded(c.fixedDeltaTime);
+    if (m == "maximumDeltaTime") return guarded(c.maximumDeltaTime);
     if (set) return false; // the rest are read-only
     if (m == "time") return rw(c.time);
     if (m == "realtimeSinceStartup") return rw(c.realtimeSinceStartup);

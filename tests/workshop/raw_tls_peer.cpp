@@ -16,7 +16,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace destruct::test {
 
@@ -38,6 +41,14 @@ struct RawTlsPeer::Impl {
     std::atomic<int> served{0};
     std::mutex mutex;
     std::string raw;
+    std::vector<std::pair<std::string, std::string>> routes;
+
+    std::string answerFor(const std::string& body) {
+        std::lock_guard lock(mutex);
+        for (auto& [needle, answer] : routes)
+            if (body.find(needle) != std::string::npos) return answer;
+        return raw;
+    }
 
     void serve(int fd);
     void run() {
@@ -52,14 +63,15 @@ struct RawTlsPeer::Impl {
 
 namespace {
 
-/// Reads the request's headers and its Content-Length body, so the client has sent all before the answer.
-bool readRequest(SSL* ssl) {
+/// Reads the request's headers and its Content-Length body, so the client has sent all before the answer;
+/// the body, or nothing when the request did not come whole.
+std::optional<std::string> readRequest(SSL* ssl) {
     std::string in;
     char buf[4096];
     size_t end = std::string::npos;
     while ((end = in.find("\r\n\r\n")) == std::string::npos) {
         const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) return std::nullopt;
         in.append(buf, static_cast<size_t>(n));
     }
     size_t length = 0;
@@ -67,10 +79,10 @@ bool readRequest(SSL* ssl) {
     if (at != std::string::npos && at < end) length = std::strtoul(in.c_str() + at + 15, nullptr, 10);
     while (in.size() < end + 4 + length) {
         const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) return std::nullopt;
         in.append(buf, static_cast<size_t>(n));
     }
-    return true;
+    return in.substr(end + 4);
 }
 
 } // namespace
@@ -80,12 +92,9 @@ void RawTlsPeer::Impl::serve(int fd) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     SSL* ssl = SSL_new(ctx);
     SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1 && readRequest(ssl)) {
-        std::string answer;
-        {
-            std::lock_guard lock(mutex);
-            answer = raw;
-        }
+    std::optional<std::string> body;
+    if (SSL_accept(ssl) == 1 && (body = readRequest(ssl))) {
+        const std::string answer = answerFor(*body);
         if (!answer.empty()) SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
         ++served;
         SSL_shutdown(ssl);
@@ -132,6 +141,16 @@ const std::string& RawTlsPeer::caFile() const {
 void RawTlsPeer::answer(const std::string& raw) {
     std::lock_guard lock(impl_->mutex);
     impl_->raw = raw;
+}
+
+void RawTlsPeer::answerWhen(const std::string& needle, const std::string& raw) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes.emplace_back(needle, raw);
+}
+
+std::string plainReply(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 int RawTlsPeer::served() const {

@@ -39,7 +39,7 @@ float stepFor(float timeScale, float quality) {
 
 // What a script sets on the clock keeps to what the stored game speed and physics quality can give it:
 // a step of 1e-10 s, or a time scale of a million, would make a frame that never ends.
-float heldTimeField(const std::string& field, float v) {
+float heldTimeField(const std::string& field, double v) {
     const StoredSetting* speed = findStoredSetting("GameSpeed");
     const StoredSetting* quality = findStoredSetting("PhysicsQuality");
     const float fastest = speed->hi * speed->hi, slowest = speed->lo * speed->lo;

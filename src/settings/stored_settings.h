@@ -60,7 +60,7 @@ float sanitizedValue(const StoredSetting& s, float v, bool warn);
 float heldToSetting(const char* name, float v);
 /// `v` held to [lo, hi] (not a number: lo) for a value no setting's control offers, logged as a warning
 /// under `name` when changed.
-float heldToRange(const std::string& name, float v, float lo, float hi);
+float heldToRange(const std::string& name, double v, float lo, float hi);
 /// The value the pause menu's start-up pass applies: the default for `perScene`, the record's value for
 /// what the record loads (so both show one value), else the stored one.
 float startValue(const StoredSetting& s);

@@ -115,7 +115,7 @@ widget Canvas/Workshop/RatingBar/Total/Label
     ASSERT_EQ(got.size(), 4u) << run.stdoutText;
     EXPECT_EQ(got[0], INT_MAX);
     EXPECT_GE(got[1].get<int>(), 1) << "a slot drawn from the whole range, no overflow";
-    EXPECT_EQ(got[2], "") << "nothing of a map over the cap is built";
+    EXPECT_TRUE(got[2].get<std::string>().empty()) << "nothing of a map over the cap is built";
     EXPECT_EQ(got[3], INT_MAX) << "a vote holds the total at the top, never wraps";
     const std::vector<std::string> want = {maptext::kTooManyRecordsMessage, "+" + std::to_string(INT_MAX)};
     EXPECT_EQ(texts(run), want);

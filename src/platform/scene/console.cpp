@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <thread>
 
@@ -277,7 +278,16 @@ bool timeField(Clock& c, const std::string& m, json* get, const json* set) {
     };
     auto guarded = [&](float& field) {
         if (get) *get = field;
-        if (set) field = timeGuard() ? timeGuard()(m, set->get<float>()) : set->get<float>();
+        if (!set) return true;
+        if (!set->is_number()) throw ConsoleError("expected a number");
+        const double v = set->get<double>();
+        if (timeGuard()) {
+            field = timeGuard()(m, v);
+        } else {
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                throw ConsoleError("expected a finite number");
+            field = float(v);
+        }
         return true;
     };
     if (m == "timeScale") return guarded(c.timeScale);

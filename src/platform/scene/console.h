@@ -21,7 +21,7 @@ std::vector<std::string> splitConsoleWords(const std::string& line);
 
 /// Holds a value given to `set time.timeScale`, `time.fixedDeltaTime` or `time.maximumDeltaTime` (named
 /// without "time.") to the range the game allows; returns the value to set.
-using TimeFieldGuard = float (*)(const std::string& field, float value);
+using TimeFieldGuard = float (*)(const std::string& field, double value);
 
 /// A command: gets the words after its name and the raw rest of the line.
 using ConsoleCommand =

@@ -1,6 +1,7 @@
 // Bad input through the real game binary: console numbers, command-line flags and out-of-range settings
 // end in clear errors, never in a crash, a hang or a silent success.
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -122,6 +123,40 @@ TEST(BadFlags, EachIsAClearErrorAndANonZeroExit) {
         EXPECT_EQ(run.status, 2) << args[0] << " '" << args[1] << "'";
         EXPECT_EQ(run.first("echo"), nullptr) << args[0] << " '" << args[1] << "': the game ran";
     }
+}
+
+/// A copy of the game's assets made of links to its files, in folders of its own.
+std::string linkedAssets() {
+    namespace fs = std::filesystem;
+    const fs::path from = sourcePath("/assets");
+    const fs::path to = makeTempDir() + "/assets";
+    fs::create_directories(to);
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path there = to / e.path().lexically_relative(from);
+        if (e.is_directory())
+            fs::create_directories(there);
+        else
+            fs::create_symlink(e.path(), there);
+    }
+    return to.string();
+}
+
+TEST(BadContent, ASymlinkLoopInAnAssetFolderIsALoadErrorNamingIt) {
+    namespace fs = std::filesystem;
+    const std::string assets = linkedAssets();
+    const std::vector<std::string> loops = {"templates/loop.json", "meshes/loop.json", "materials/loop.json",
+                                            "sounds/loop.wav"};
+    for (const auto& loop : loops)
+        fs::create_symlink(fs::path(loop).filename(), assets + "/" + loop);
+    GameRun run = runGame("count Player\n", {"--scene", "game", "--assets", assets});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    ASSERT_NE(run.first("count"), nullptr) << "the game runs: " << run.stderrText;
+    EXPECT_EQ((*run.first("count"))["value"], 1) << "the rest of the content loaded";
+    for (const auto& loop : loops)
+        EXPECT_NE(run.stderrText.find(assets + "/" + loop + ": Too many levels of symbolic links"),
+                  std::string::npos)
+            << loop << "\n"
+            << run.stderrText;
 }
 
 TEST(OutOfRangeSettings, StoredAndConsoleValuesAreHeldToTheSlidersRange) {

@@ -225,7 +225,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void setStatus(const std::string& text, bool bold);
     void showLoader(bool shown);
     /// Says on the loader line, for 2 real seconds, that a text of `records` records is too big to build.
-    Routine RefuseMapText(size_t records);
+    Routine refuseMapText(size_t records);
     void showSlot();
     void setUnBuildShown(bool shown, bool keepFirstHidden);
     void movePreview();

@@ -158,7 +158,7 @@ Entity* Builder::buildObject(const maptext::MapRecord& r, Entity* parent) {
     return e;
 }
 
-Routine Builder::RefuseMapText(size_t records) {
+Routine Builder::refuseMapText(size_t records) {
     log::warn("Builder: a map text of " + std::to_string(records) + " records is over the cap of " +
               std::to_string(maptext::kMaxRecords) + "; nothing of it is built");
     setStatus(maptext::kTooManyRecordsMessage, true);
@@ -171,7 +171,7 @@ Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Ent
     if (!maptext::withinRecordCap(dataString)) {
         save = false; // nothing loaded, so nothing may overwrite the local slot
         recordPaste_ = false;
-        co_await waitFor(startRoutine(RefuseMapText(maptext::countRecords(dataString))));
+        co_await waitFor(startRoutine(refuseMapText(maptext::countRecords(dataString))));
         co_return;
     }
     minPos = {0, 0, 0};
@@ -234,7 +234,7 @@ void Builder::LoadMapFromClipBoard() {
     std::string text = Clipboard::text();
     // Refused before the clear, so the editor keeps what it holds.
     if (!maptext::withinRecordCap(text)) {
-        startRoutine(RefuseMapText(maptext::countRecords(text)));
+        startRoutine(refuseMapText(maptext::countRecords(text)));
         return;
     }
     // During a slot load the clear is refused and the paste builds on top; that is not one undo step.

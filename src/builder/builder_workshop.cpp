@@ -105,7 +105,7 @@ void Builder::LoadMapWorkshopString(const std::string& str, const std::string& r
     // A server copy too big to build leaves the editor and the panel as they are.
     if (!maptext::withinRecordCap(str)) {
         save = false;
-        startRoutine(RefuseMapText(maptext::countRecords(str)));
+        startRoutine(refuseMapText(maptext::countRecords(str)));
         return;
     }
     stopAllRoutines();

@@ -3,8 +3,8 @@
 #include "app/workshop_link.h"
 #include "maps/map_text.h"
 #include "platform/store/pref_store.h"
+#include "server/raw_tls_peer.h"
 #include "support/run_game.h"
-#include "workshop/raw_tls_peer.h"
 #include "workshop/workshop_replies.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "server/raw_tls_peer.h"
 #include "support/run_game.h"
 #include "ui/widget_builder.h"
-#include "workshop/raw_tls_peer.h"
 #include "workshop/workshop_endpoint.h"
 
 #include <httplib.h>

@@ -4,7 +4,7 @@
 #include "platform/net/http_client.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
-#include "workshop/raw_tls_peer.h"
+#include "server/raw_tls_peer.h"
 #include "workshop/workshop_endpoint.h"
 #include "workshop/workshop_fixture.h"
 

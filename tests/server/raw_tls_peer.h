@@ -1,5 +1,5 @@
-// A TLS peer on loopback that answers every request with bytes the test gives it, for replies no real
-// HTTP server sends: headers cut short, binary garbage, a redirect to plain HTTP.
+// A TLS peer on loopback standing in for a workshop server that answers every request with bytes the
+// test gives it, for replies no real HTTP server sends: headers cut short, binary garbage, a redirect.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The raw TLS peer: OpenSSL on a blocking socket, one connection at a time on its own thread.
-#include "workshop/raw_tls_peer.h"
+#include "server/raw_tls_peer.h"
 
 #include "support/run_game.h"
 

@@ -22,8 +22,11 @@ constexpr int kFailedBuildRetries = 3;
 } // namespace
 
 int Mapper::drawSlot() const {
+    // The server's replies arrive at frames that depend on wall time: drawn from the simulation's
+    // generator, a slot would shift every explosion and fragment drawn after it.
+    static Random& slots = Random::stream("community map slots");
     // 1 + [0, maxMaps): a count as large as an int can hold draws without overflow.
-    return 1 + Random::global().range(0, std::max(maxMaps, 1));
+    return 1 + slots.range(0, std::max(maxMaps, 1));
 }
 
 void Mapper::MaxRandomValue(int val) {

@@ -3,7 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace destruct {
@@ -11,6 +13,10 @@ namespace destruct {
 struct HttpClient::Multi {
     CURLM* handle = nullptr;
     std::unordered_map<CURL*, HttpRequest*> requests;
+    int64_t frame = 0; ///< frames polled
+    int hold = 0;
+    /// Ended transfers not yet handed over, with the frame they are due in, in the order they ended.
+    std::vector<std::pair<CURL*, int64_t>> held;
     Multi() : handle(curl_multi_init()) {}
     ~Multi() { curl_multi_cleanup(handle); }
 };
@@ -21,13 +27,16 @@ struct HttpRequest::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     std::string body;
     bool overLimit = false;
-    bool headersEnded = false; ///< the blank line after the final reply's headers arrived
+    bool headersEnded = false;                ///< the blank line after the final reply's headers arrived
+    HttpOutcome ended = HttpOutcome::Pending; ///< how it ended, until it is handed over
 
     ~Transfer() {
         if (!easy) return;
         if (multi) {
             curl_multi_remove_handle(multi->handle, easy);
             multi->requests.erase(easy);
+            // A later request may get the same handle: a reply held for this one must not reach it.
+            std::erase_if(multi->held, [&](const std::pair<CURL*, int64_t>& h) { return h.first == easy; });
         }
         curl_easy_cleanup(easy);
     }
@@ -76,29 +85,6 @@ std::string encodeForm(CURL* easy, const FormFields& fields) {
 }
 
 } // namespace
-
-void HttpClient::settle(HttpRequest& r, const HttpRequest::Transfer& t, int result) {
-    auto fail = [&r](HttpOutcome outcome, std::string error) {
-        r.outcome_ = outcome;
-        r.error_ = std::move(error);
-    };
-    const std::string status = "HTTP " + std::to_string(r.status_);
-    if (t.overLimit)
-        fail(HttpOutcome::NetworkError, "reply too long");
-    else if (result != CURLE_OK)
-        fail(HttpOutcome::NetworkError,
-             t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(result)));
-    else if (!t.headersEnded)
-        fail(HttpOutcome::NetworkError, "reply cut short");
-    else if (r.status_ >= 400)
-        fail(HttpOutcome::ServerError, status);
-    else if (r.status_ >= 300)
-        fail(HttpOutcome::NetworkError, status + ": redirects are not followed");
-    else if (r.status_ < 200)
-        fail(HttpOutcome::NetworkError, status + ": no reply");
-    else
-        r.outcome_ = HttpOutcome::Ok;
-}
 
 HttpRequest::~HttpRequest() = default;
 
@@ -153,7 +139,36 @@ std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
     return request;
 }
 
+namespace {
+
+/// The request's reply and error as the transfer ended; its outcome waits in the transfer.
+void readEnded(HttpRequest::Transfer& t, CURLcode result, long status, HttpOutcome& outcome,
+               std::string& error) {
+    if (t.overLimit) {
+        outcome = HttpOutcome::NetworkError;
+        error = "reply too long";
+    } else if (result != CURLE_OK) {
+        outcome = HttpOutcome::NetworkError;
+        error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    } else if (!t.headersEnded) {
+        outcome = HttpOutcome::NetworkError;
+        error = "reply cut short";
+    } else if (status >= 400) {
+        outcome = HttpOutcome::ServerError;
+        error = "HTTP " + std::to_string(status);
+    } else if (status >= 300 || status < 200) {
+        outcome = HttpOutcome::NetworkError;
+        error = "HTTP " + std::to_string(status) +
+                (status >= 300 ? ": redirects are not followed" : ": no reply");
+    } else {
+        outcome = HttpOutcome::Ok;
+    }
+}
+
+} // namespace
+
 void HttpClient::beginFrame(Scene&) {
+    ++multi_->frame;
     if (multi_->requests.empty()) return;
     int running = 0;
     curl_multi_perform(multi_->handle, &running);
@@ -166,9 +181,23 @@ void HttpClient::beginFrame(Scene&) {
         HttpRequest::Transfer& t = *r.transfer_;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status_);
         r.body_ = std::move(t.body);
-        settle(r, t, msg->data.result);
-        r.completion_.complete();
+        readEnded(t, msg->data.result, r.status_, t.ended, r.error_);
+        multi_->held.emplace_back(msg->easy_handle, multi_->frame + multi_->hold);
     }
+    // Handed over in the order they ended; a dropped request took its entry with it.
+    std::erase_if(multi_->held, [&](const std::pair<CURL*, int64_t>& h) {
+        if (h.second > multi_->frame) return false;
+        auto it = multi_->requests.find(h.first);
+        if (it == multi_->requests.end()) return true;
+        HttpRequest& r = *it->second;
+        r.outcome_ = r.transfer_->ended;
+        r.completion_.complete();
+        return true;
+    });
+}
+
+void HttpClient::setHoldFrames(int frames) {
+    multi_->hold = std::max(0, frames);
 }
 
 size_t HttpClient::inFlight() const {

@@ -48,7 +48,7 @@ Accounts::Accounts(Store& store, LoginLimits limits, NicknameRule nicknameRule, 
 
 Registration Accounts::registerAccount(const std::string& nickname, const std::string& password,
                                        std::string* problem) {
-    std::string why = nickname.size() > kMaxNickname ? "too long" : nicknameRule_(nickname);
+    std::string why = textUnits(nickname) > kMaxNickname ? "too long" : nicknameRule_(nickname);
     if (!why.empty()) {
         if (problem) *problem = why;
         return Registration::BadNickname;

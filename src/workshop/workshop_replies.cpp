@@ -21,6 +21,9 @@ const Notice kUnknown = error("Unknown error", true);
 RegisterReply readRegister(std::string_view reply) {
     if (reply == "Exist") return {false, {"User with this nickname already exist", false, false}};
     if (reply == "Registred") return {true, {}};
+    // The form runs the server's rules first; a server with stricter ones still says what it refused.
+    if (reply == "BadNickname") return {false, error("This nickname is not allowed", false)};
+    if (reply == "ShortPassword") return {false, error("6+ symbols are required", false)};
     return {false, kUnknown};
 }
 

@@ -85,18 +85,23 @@ TEST_F(WorkshopReplies, RegistrationLogsInWithTheFormAndRemembersItFirstLogin) {
     expectShown(account(), {"User with this nickname already exist", kWhite, false}, "Exist");
     exchange("Strange", [&] { dm().Registrating(true); });
     expectShown(account(), {"Unknown error", kRed, true}, "Strange");
+    // The server's refusals of a name or a password say what was refused.
+    exchange("BadNickname", [&] { dm().Registrating(true); });
+    expectShown(account(), {"This nickname is not allowed", kRed, false}, "BadNickname");
+    exchange("ShortPassword", [&] { dm().Registrating(true); });
+    expectShown(account(), {"6+ symbols are required", kRed, false}, "ShortPassword");
     EXPECT_FALSE(dm().firstLogin);
 
     server.reply("Registred");
     server.reply("Logged|7");
     dm().Registrating(true);
-    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 4 && dm().userID == 7; }));
+    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 6 && dm().userID == 7; }));
     settle();
     EXPECT_TRUE(dm().firstLogin);
     const auto seen = server.seen();
-    EXPECT_EQ(seen[2].field("Registrate"), "true");
-    EXPECT_EQ(seen[3].field("Registrate"), "false");
-    EXPECT_EQ(seen[3].field("Login"), "Newcomer");
+    EXPECT_EQ(seen[4].field("Registrate"), "true");
+    EXPECT_EQ(seen[5].field("Registrate"), "false");
+    EXPECT_EQ(seen[5].field("Login"), "Newcomer");
     EXPECT_EQ(hooks->calls, std::vector<std::string>{"UploadMapWorkshop(false)"});
 }
 

@@ -2,6 +2,7 @@
 // a finger or by the setting; and what the HUD switch leaves on screen without it.
 #include "game/desktop_fixture.h"
 
+#include "controls/move_joystick.h"
 #include "controls/touch_layout.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/toggle.h"
@@ -68,6 +69,25 @@ TEST_P(TouchScreenTest, ATouchScreenShowsTheLayoutUnlessTheStoredSettingSaysOff)
 
 INSTANTIATE_TEST_SUITE_P(Stored, TouchScreenTest,
                          testing::Values(TouchCase{-1, true}, TouchCase{0, false}, TouchCase{1, true}));
+
+TEST_F(TouchLayoutTest, TheFirstFingerOnADesktopsMoveStickReadsAsAnyLaterOne) {
+    untilMapBuilt();
+    ASSERT_FALSE(touchShown());
+    auto* stick = scene().findByPath("Canvas/Controls/MoveStick")->get<MoveJoystick>();
+    Entity* rig = scene().findWithTag("Player")[0];
+    const Vec3 at = rig->transform().position();
+    // The finger that brings the layout lands on the stick's centre and stays there.
+    for (int round = 0; round < 2; ++round) {
+        input().noteTouchScreen();
+        input().pushTouch(TouchAction::Down, {190, 190}, 1);
+        frames(5);
+        EXPECT_LT(stick->input().length(), 0.05f) << "round " << round << ": held still on the centre";
+        EXPECT_LT((rig->transform().position() - at).length(), 0.01f)
+            << "round " << round << ": the rig stays";
+        input().pushTouch(TouchAction::Up, {190, 190}, 1);
+        frames(1);
+    }
+}
 
 TEST_F(TouchLayoutTest, WithoutTheTouchLayoutTheHudSwitchLeavesOnlyTheWayBack) {
     untilMapBuilt();

@@ -1,24 +1,37 @@
 // destruct-server: the workshop server as a program of its own.
+#include "platform/core/asset_dirs.h"
+#include "platform/core/log.h"
+#include "platform/core/version.h"
 #include "server/certificate.h"
+#include "server/config_file.h"
 #include "server/workshop_server.h"
 
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 destruct::server::WorkshopServer* running = nullptr;
 
-void usage() {
-    std::cerr
-        << "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
+const char* usageText() {
+    return "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
            "                      [--store sqlite:PATH | --store postgresql://...] [--seed FILE | "
            "--no-seed]\n"
-           "                      [--threads N] [--hash-threads N]\n";
+           "                      [--threads N] [--hash-threads N] [--log-level debug|info|warning|error]\n"
+           "                      [--config FILE] [--version] [--help]\n"
+           "Every option but --config may also be a line `key = value` of the config file (default\n"
+           "/etc/destruct-server.conf, when it exists); the command line wins.\n";
+}
+/// --help asks for it (stdout); a bad line gets it on stderr.
+void usage(std::ostream& out = std::cerr) {
+    out << usageText();
 }
 
 /// A whole number, all of `text`; a port or thread count of "8O" is a typing slip, not 8.
@@ -37,7 +50,10 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
         bool hasValue = i + 1 < argc;
         bool ok = true;
         if (arg == "--help") {
-            usage();
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "destruct-server " << destruct::versionText() << "\n";
             return 0;
         } else if (arg == "--no-seed") {
             config.seedFile.clear();
@@ -61,6 +77,9 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
             ok = wholeNumber(argv[++i], config.threads);
         } else if (arg == "--hash-threads") {
             ok = wholeNumber(argv[++i], config.hashThreads);
+        } else if (arg == "--log-level") {
+            auto level = destruct::log::levelNamed(argv[++i]);
+            if ((ok = level.has_value())) destruct::log::setLevel(*level);
         } else {
             ok = false;
         }
@@ -72,15 +91,56 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
     return std::nullopt;
 }
 
+/// The config file's words, then the command line's without its `--config FILE`: read in that order, the
+/// command line wins. The default file counts only when it exists; a named one must.
+bool configuredArguments(int argc, char** argv, std::vector<std::string>& words, std::string& error) {
+    std::string file;
+    std::vector<std::string> line;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--config" && i + 1 < argc)
+            file = argv[++i];
+        else
+            line.push_back(argv[i]);
+    }
+    struct stat st {};
+    if (file.empty() && stat(destruct::server::kDefaultConfigFile, &st) == 0)
+        file = destruct::server::kDefaultConfigFile;
+    if (!file.empty() && !destruct::server::readConfigFile(file, words, error)) return false;
+    words.insert(words.end(), line.begin(), line.end());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     destruct::server::ServerConfig config;
     config.port = 8443;
     config.storeUrl = "sqlite:workshop.sqlite3";
-    config.seedFile = std::string(DESTRUCT_DEFAULT_ASSETS) + "/workshop/seed.json";
+    // The seed community ships with the game's content, installed or in the checkout.
+    const char* assetsEnv = std::getenv("DESTRUCT_ASSETS");
+    destruct::AssetSearch assets =
+        destruct::findAssets(assetsEnv ? assetsEnv : "", DESTRUCT_DEFAULT_ASSETS, "workshop");
+    if (assets.found.empty())
+        std::cerr << "destruct-server: no seed community (" << assets.failure() << ")\n";
+    else
+        config.seedFile = assets.found + "/workshop/seed.json";
     std::string selfSigned;
-    if (auto exitCode = readArguments(argc, argv, config, selfSigned)) return *exitCode;
+    std::vector<std::string> words;
+    std::string configError;
+    if (!configuredArguments(argc, argv, words, configError)) {
+        std::cerr << "destruct-server: " << configError << "\n";
+        return 2;
+    }
+    std::vector<char*> args{argv[0]};
+    for (auto& w : words)
+        args.push_back(w.data());
+    if (auto exitCode = readArguments(int(args.size()), args.data(), config, selfSigned)) return *exitCode;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--store" && i + 1 < argc &&
+            destruct::server::storeUrlHasPassword(argv[i + 1]))
+            std::cerr
+                << "destruct-server: warning: a password on the command line can be read by every local "
+                   "user; keep it in ~/.pgpass (or PGPASSFILE) or the config file at mode 0600\n";
     if (!selfSigned.empty()) {
         config.certFile = selfSigned + "/workshop-cert.pem";
         config.keyFile = selfSigned + "/workshop-key.pem";

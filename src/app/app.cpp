@@ -4,6 +4,7 @@
 #include "app/window_loop.h"
 #include "app/workshop_link.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/core/asset_dirs.h"
 
 #include "game/content.h"
 #include "platform/core/log.h"
@@ -22,18 +23,19 @@
 namespace destruct {
 
 namespace {
-std::string assetsDir(const Options& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
-    if (const char* env = std::getenv("DESTRUCT_ASSETS")) return env;
-    return DESTRUCT_DEFAULT_ASSETS;
+/// The content folder: `--assets`, else $DESTRUCT_ASSETS, else the installed or checkout copy.
+AssetSearch assetSearch(const Options& o) {
+    std::string chosen = o.assetsDir;
+    if (const char* env = std::getenv("DESTRUCT_ASSETS"); chosen.empty() && env && *env) chosen = env;
+    return findAssets(chosen, DESTRUCT_DEFAULT_ASSETS);
 }
 
 /// What stops a run before it starts (2), or 0: without content every scene is empty, and a run that
 /// would play nothing is an error, not a success.
-int refuseToStart(const Options& o) {
+int refuseToStart(const Options& o, const AssetSearch& assets) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(assetsDir(o), ec)) {
-        std::cerr << "no assets directory at " << assetsDir(o) << "\n";
+    if (assets.found.empty()) {
+        std::cerr << "destruct: " << assets.failure() << "\n";
         return 2;
     }
     if (!o.execFile.empty() && o.execFile != "-" && !std::filesystem::is_regular_file(o.execFile, ec)) {
@@ -62,21 +64,25 @@ int runScript(SceneDirector& director, const std::string& file) {
 } // namespace
 
 int runApp(const Options& o) {
+    if (!o.logLevel.empty()) log::setLevel(*log::levelNamed(o.logLevel));
     if (!o.logFile.empty() && !log::setFile(o.logFile))
         std::cerr << "cannot write the log to " << o.logFile << "\n";
     if (o.seed) Random::global().seed(*o.seed);
 
-    if (int refused = refuseToStart(o)) return refused;
+    const AssetSearch assets = assetSearch(o);
+    if (int refused = refuseToStart(o, assets)) return refused;
+    const std::string& assetsDir = assets.found;
+    log::debug("content from " + assetsDir);
     const std::string dataDir = o.dataDir.empty() ? PrefStore::defaultDir() : o.dataDir;
     auto store = PrefStore::open(dataDir);
     PrefStore::setCurrent(store.get());
     auto credentials = CredentialStore::open(dataDir);
     CredentialStore::setCurrent(credentials.get());
 
-    for (auto& e : loadContent(assetsDir(o)))
+    for (auto& e : loadContent(assetsDir))
         log::error(e);
 
-    auto workshopServer = linkWorkshop(*store, dataDir, assetsDir(o));
+    auto workshopServer = linkWorkshop(*store, dataDir, assetsDir);
 
     SceneDirector& director = SceneDirector::instance();
     if (o.frameDt > 0)
@@ -100,7 +106,7 @@ int runApp(const Options& o) {
         for (int i = 0; i < o.frames && !director.quitRequested(); ++i)
             director.frame();
     } else if (o.execFile.empty() || !o.screenshot.empty()) {
-        int windowStatus = runWindow(director, o, assetsDir(o));
+        int windowStatus = runWindow(director, o, assetsDir);
         status = status ? status : windowStatus;
     }
     director.load("empty");

@@ -1,6 +1,8 @@
 // Command-line parsing.
 #include "app/options.h"
 
+#include "platform/core/log.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,9 +21,12 @@ const char* usageText() {
            "  --frames N             frames to run before the screenshot\n"
            "  --text-report FILE     with --screenshot: write the last frame's texts, their fit and glyphs\n"
            "  --size WxH             window size (default 1280x720)\n"
-           "  --log FILE             write the debug log to FILE\n"
+           "  --log FILE             write the log to FILE instead of stderr\n"
+           "  --log-level LEVEL      debug, info (default), warning or error\n"
            "  --data-dir DIR         where preferences are kept\n"
-           "  --assets DIR           content directory\n";
+           "  --assets DIR           content directory (default: the installed copy, else the checkout's)\n"
+           "  --version              print the version and exit\n"
+           "  --help                 print this and exit\n";
 }
 
 namespace {
@@ -72,12 +77,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--exec") {
             if (!value(o.execFile)) return false;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--log") {
             if (!value(o.logFile)) return false;
+        } else if (a == "--log-level") {
+            if (!value(o.logLevel)) return false;
+            if (!log::levelNamed(o.logLevel))
+                return error = "--log-level needs debug, info, warning or error", false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--assets") {

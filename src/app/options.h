@@ -14,6 +14,7 @@ struct Options {
     std::optional<uint64_t> seed;
     double frameDt = -1; ///< real seconds a frame; < 0 picks the mode's default
     std::string logFile;
+    std::string logLevel; ///< empty: info
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
@@ -21,6 +22,7 @@ struct Options {
     int frames = 0;
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;
 };
 
 /// Parses argv; on a bad argument returns false with a message for the user in `error`.

@@ -54,6 +54,7 @@ void Builder::visitFields(FieldVisitor& v) {
     v.field("menuBuild", menuBuild);
     v.field("notSaved", notSaved);
     v.field("notSavedBack", notSavedBack);
+    v.field("notSavedMaps", notSavedMaps);
     v.field("mapchanger", mapchanger);
     v.field("fixScene", fixScene);
     v.field("colliderUnder", colliderUnder);
@@ -154,6 +155,16 @@ void Builder::setUnBuildShown(bool shown, bool keepFirstHidden) {
 }
 
 void Builder::BuildStart() {
+    // Called while editing (the pause menu's Maps), it would replace the blocks by the map last played.
+    if (enabled() && !saved) {
+        showWithParent(notSavedMaps);
+        return;
+    }
+    GoBuildStart();
+}
+
+void Builder::GoBuildStart() {
+    hideWithParent(notSavedMaps);
     uperrt = sidrt = cicrot = false;
     isLoading = false;
     aimOverride_.reset();
@@ -185,6 +196,10 @@ void Builder::BuildStart() {
 }
 
 void Builder::Play() {
+    // A load or paste still building would otherwise leave its later records as editor blocks in play.
+    finishBuild();
+    // The map is played where it is shown, so the map flow's back and restart keep its environment.
+    if (Mapper* m = Mapper::M.get()) m->playTer = m->lastTer;
     startRoutine(Save(kPlaySlot));
     ResetBuildToPlay();
     BuilderOff();
@@ -232,6 +247,9 @@ void Builder::ResetBuildToPlay() {
 }
 
 void Builder::RestartMap() {
+    // Pressed again while a restart is rebuilding, it starts over: the play slot, which only the end of a
+    // restart writes, still holds the layout, and the map is built once.
+    stopEditorRoutines();
     startRoutine(BuilderRestart());
 }
 
@@ -245,7 +263,7 @@ Routine Builder::BuilderRestart() {
 }
 
 void Builder::StopAll() {
-    stopAllRoutines();
+    stopEditorRoutines();
     ResetBuildToPlay();
 }
 
@@ -255,6 +273,9 @@ void Builder::Back(bool force) {
         return;
     }
     backed = true;
+    // A load still running would go on building editor blocks into the map viewer and the next map.
+    stopEditorRoutines();
+    showLoader(false);
     Clear();
     BuilderOff();
     hideWithParent(notSavedBack);
@@ -272,6 +293,11 @@ void Builder::BuilderOff() {
     setEnabled(false);
     if (demoPlace) scene()->destroy(demoPlace.get());
     demoPlace.reset();
+}
+
+void Builder::stopEditorRoutines() {
+    stopAllRoutines();
+    isLoading = false;
 }
 
 std::vector<Entity*> Builder::liveTagged(const char* tag) const {
@@ -312,10 +338,11 @@ void Builder::GoMapChange() {
 void Builder::DismissDialogs() {
     hideWithParent(notSaved);
     hideWithParent(notSavedBack);
+    hideWithParent(notSavedMaps);
 }
 
 bool Builder::BackOutOfPanel() {
-    for (const Ref<Entity>* dialog : {&notSaved, &notSavedBack})
+    for (const Ref<Entity>* dialog : {&notSaved, &notSavedBack, &notSavedMaps})
         if (*dialog && (*dialog)->activeInHierarchy()) {
             DismissDialogs();
             return true;
@@ -332,8 +359,9 @@ void Builder::MapChange(bool nxt) {
         curMap = curMap + 1 >= maxlim ? 0 : curMap + 1;
     else
         curMap = curMap - 1 < 0 ? maxlim - 1 : curMap - 1;
+    // The load of the slot left is stopped before the clear, which it would refuse.
+    stopEditorRoutines();
     Clear();
-    stopAllRoutines();
     clearHistory();
     startRoutine(Load(curMap, false));
     showSlot();

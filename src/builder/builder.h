@@ -3,6 +3,7 @@
 
 #include "builder/build_catalogue.h"
 #include "builder/match_rate.h"
+#include "builder/text_build.h"
 #include "maps/map_links.h"
 #include "maps/map_text.h"
 #include "platform/physics/collision.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace destruct {
@@ -26,14 +28,16 @@ class Text;
 class Toggle;
 
 /// One undoable change: the objects it took away and the ones it put in, each with its full pose, so an
-/// undo brings back exactly what was there and a redo exactly what the change made.
+/// undo brings back exactly what was there and a redo exactly what the change made. An object is known by
+/// its number in the history, which follows it when a step builds it again.
 struct EditStep {
     struct Placed {
         maptext::MapRecord record;
-        Ref<Entity> entity;
+        int object = 0;
     };
     std::vector<Placed> removed;
     std::vector<Placed> added;
+    int serial = 0;
 };
 
 /// One per scene, on the player rig; registered as `B` when first activated. Enabled from BuildStart to
@@ -54,6 +58,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     Ref<Entity> menuBuild;
     Ref<Entity> notSaved;     ///< dialog: switching slots with unsaved changes
     Ref<Entity> notSavedBack; ///< dialog: leaving with unsaved changes
+    Ref<Entity> notSavedMaps; ///< dialog: the pause menu's Maps while editing with unsaved changes
     Ref<Entity> mapchanger;
     Ref<Entity> fixScene;
     Ref<Entity> colliderUnder; ///< the build floor, shown while editing
@@ -124,7 +129,10 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void onDestroy() override;
 
     // Build mode.
+    /// Enters build mode; while editing with unsaved changes it asks first (the pause menu's Maps).
     void BuildStart() override;
+    /// Enters build mode, or starts editing again from the map last played, without asking.
+    void GoBuildStart();
     void Play();
     void ResetBuildToPlay() override;
     void RestartMap() override;
@@ -219,7 +227,12 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     };
     std::optional<AimRay> aimOverride_;
     std::deque<EditStep> undo_, redo_;
-    bool recordPaste_ = false; ///< the running clipboard build adds its objects to the last undo step
+    int lastSerial_ = 0;
+    int pasteStep_ = 0; ///< the undo step the next clipboard build files its objects under
+    std::unordered_map<int, Ref<Entity>> historyObjects_; ///< an object's number to the entity it is now
+    std::unordered_map<const Entity*, int> historyNumbers_;
+    int lastNumber_ = 0;
+    std::weak_ptr<TextBuild> editorBuild_; ///< the map text being built into the editor, while it runs
 
     void showCounter();
     void setStatus(const std::string& text, bool bold);
@@ -230,14 +243,29 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void tintPreview(float height);
     void newPreview(const TemplateRef& look, const std::string& texture);
     Entity* buildObject(const maptext::MapRecord& record, Entity* parent);
+    /// Builds the next record of the text, or ends the build at a bad record or the end.
+    void buildNextRecord(TextBuild& build);
+    /// What follows the last record: the workshop's store and camera, the counter.
+    void endBuild(TextBuild& build);
+    /// Builds what is left of the editor's running map text at once.
+    void finishBuild();
+    /// Stops the editor's running map text where it stands.
+    void dropBuild();
+    /// Ends every timed routine of the editor, a slot load among them.
+    void stopEditorRoutines();
     maptext::MapRecord recordOf(const Entity& e) const;
     std::shared_ptr<Material> blockMaterial(int m) const;
     void moveHighlight(int grid, int button);
     void showMaterialIcon();
-    void pushStep(EditStep step);
+    /// Files the step; returns its serial.
+    int pushStep(EditStep step);
+    EditStep* stepWithSerial(int serial);
+    /// The object's number in the history, given on first sight.
+    int historyNumber(Entity& e);
+    Entity* historyObject(int number) const;
     void clearHistory();
     void applyStep(EditStep& step, bool forward);
-    std::vector<EditStep::Placed> snapshotAll() const;
+    std::vector<EditStep::Placed> snapshotAll();
     void destroyTagged(const char* tag);
     /// Active entities with the tag that are not on their way out this frame.
     std::vector<Entity*> liveTagged(const char* tag) const;

@@ -21,6 +21,7 @@ const bool kConsole = [] {
     TypeReflection& t = Reflection::type(B::kTypeName);
     auto& m = t.methods;
     m["BuildStart"] = bindMethod(&B::BuildStart);
+    m["GoBuildStart"] = bindMethod(&B::GoBuildStart);
     m["Play"] = bindMethod(&B::Play);
     m["ResetBuildToPlay"] = bindMethod(&B::ResetBuildToPlay);
     m["RestartMap"] = bindMethod(&B::RestartMap);

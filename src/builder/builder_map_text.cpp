@@ -70,7 +70,8 @@ Routine Builder::Save(int mapnum) {
     setStatus("Saving...", false);
     std::vector<Entity*> walls = liveTagged("wall");
     std::vector<Entity*> cwalls = liveTagged("cwall");
-    int environment = Mapper::M ? Mapper::M->playTer : 0;
+    // The environment the map is shown in: a slot loaded on the Moon is edited there and stays there.
+    int environment = Mapper::M ? Mapper::M->lastTer : 0;
     float gravityY = scene()->system<PhysicsWorld>().gravity().y;
     PrefStore::current().setString(slotKey(mapnum), GetCurrentMapString(walls) + GetCurrentMapString(cwalls) +
                                                         maptext::tailText(environment, gravityY));
@@ -110,6 +111,7 @@ Routine Builder::Load(int mapnum, bool replaceCam) {
     }
     if (objCounter < 10) log::debug("Loaded " + std::to_string(objCounter) + " objects");
     showCounter();
+    showLoader(true); // a "Wrong input" shown by the build has hidden it
     setStatus("Loaded", false);
     isLoading = false;
     co_await waitRealSeconds(0.4);
@@ -119,8 +121,9 @@ Routine Builder::Load(int mapnum, bool replaceCam) {
 }
 
 void Builder::LoadMap() {
+    // One load at a time: a running one is stopped before the clear, which it would refuse.
+    stopEditorRoutines();
     Clear();
-    stopAllRoutines();
     clearHistory();
     startRoutine(Load(curMap, false));
 }
@@ -158,55 +161,89 @@ Entity* Builder::buildObject(const maptext::MapRecord& r, Entity* parent) {
     return e;
 }
 
-Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) {
-    minPos = {0, 0, 0};
-    maxPos = {0, 0, 0};
-    bool wrongInput = false;
-    const size_t total = maptext::countRecords(dataString);
-    objCounter = static_cast<int>(total);
-    const bool intoUndo = recordPaste_;
-    recordPaste_ = false;
-    maptext::RecordCursor cursor(dataString);
+void Builder::buildNextRecord(TextBuild& build) {
     std::string_view piece;
-    for (size_t i = 0; i < total && cursor.next(piece); ++i) {
-        maptext::ParsedRecord p = maptext::parseRecord(piece);
-        const int t = p.record.type;
-        const bool inCatalogue = t < 0 ? t + maptext::kItemTypeShift < static_cast<int>(items.size()) &&
-                                             t + maptext::kItemTypeShift >= 0
-                                       : t < static_cast<int>(block.size());
-        const bool typeOk = p.typeOk && inCatalogue;
-        if (!typeOk || !p.matOk) {
-            wrongInput = true;
-            log::debug("WI:" + std::to_string(i) + truth(typeOk) + truth(p.matOk));
-            // The records from here on are never built, so the counter must not count them.
-            objCounter -= static_cast<int>(total - i);
-            break;
-        }
-        if (!p.positionOk) wrongInput = true;
-        const float pos[3] = {p.record.x, p.record.y, p.record.z};
-        for (size_t a = 0; a < 3; ++a) {
-            if (i == 0 || pos[a] < minPos[a]) minPos[a] = pos[a];
-            if (i == 0 || pos[a] > maxPos[a]) maxPos[a] = pos[a];
-        }
-        if (t >= 0 && (p.record.mat < 0 || p.record.mat >= static_cast<int>(Mats.size())))
-            log::debug("mt>matsLength " + std::to_string(p.record.mat) + "/" + std::to_string(Mats.size()) +
-                       "  on i=" + std::to_string(i) + " objectData:" + std::string(piece));
-        Entity* e = buildObject(p.record, parentTr.get());
-        if (e && intoUndo && !undo_.empty()) undo_.back().added.push_back({recordOf(*e), Ref<Entity>(e)});
-        if (objCountT) objCountT->text = std::to_string(i + 1) + "/" + std::to_string(total);
-        if (i % kRecordsPerFrame == 0) co_await nextFrame();
+    if (build.next >= build.total || !build.cursor.next(piece)) {
+        build.over = true;
+        return;
     }
+    const size_t i = build.next;
+    maptext::ParsedRecord p = maptext::parseRecord(piece);
+    const int t = p.record.type;
+    const bool inCatalogue = t < 0 ? t + maptext::kItemTypeShift < static_cast<int>(items.size()) &&
+                                         t + maptext::kItemTypeShift >= 0
+                                   : t < static_cast<int>(block.size());
+    const bool typeOk = p.typeOk && inCatalogue;
+    if (!typeOk || !p.matOk) {
+        build.wrongInput = true;
+        build.over = true;
+        log::debug("WI:" + std::to_string(i) + truth(typeOk) + truth(p.matOk));
+        // The records from here on are never built, so the counter must not count them.
+        objCounter -= static_cast<int>(build.total - i);
+        return;
+    }
+    if (!p.positionOk) build.wrongInput = true;
+    const float pos[3] = {p.record.x, p.record.y, p.record.z};
+    for (size_t a = 0; a < 3; ++a) {
+        if (i == 0 || pos[a] < minPos[a]) minPos[a] = pos[a];
+        if (i == 0 || pos[a] > maxPos[a]) maxPos[a] = pos[a];
+    }
+    if (t >= 0 && (p.record.mat < 0 || p.record.mat >= static_cast<int>(Mats.size())))
+        log::debug("mt>matsLength " + std::to_string(p.record.mat) + "/" + std::to_string(Mats.size()) +
+                   "  on i=" + std::to_string(i) + " objectData:" + std::string(piece));
+    Entity* e = buildObject(p.record, build.parent.get());
+    if (EditStep* step = e && build.undoStep ? stepWithSerial(build.undoStep) : nullptr)
+        step->added.push_back({recordOf(*e), historyNumber(*e)});
+    if (objCountT) objCountT->text = std::to_string(i + 1) + "/" + std::to_string(build.total);
+    build.next = i + 1;
+    if (build.next == build.total) build.over = true;
+}
+
+void Builder::endBuild(TextBuild& build) {
+    build.ended = true;
     if (save) {
         startRoutine(Save(curMap));
         log::debug("Save from server");
         UpdateMatchRate();
     }
     save = false;
-    if (replaceCam) PlaceWorkshopCamera();
-    if (wrongInput) {
+    if (build.replaceCam) PlaceWorkshopCamera();
+    if (!build.parent) showCounter(); // the objects there are, also when a bad record ended the build
+}
+
+void Builder::finishBuild() {
+    std::shared_ptr<TextBuild> build = editorBuild_.lock();
+    if (!build || build->dropped) return;
+    while (!build->over)
+        buildNextRecord(*build);
+    if (!build->ended) endBuild(*build);
+}
+
+void Builder::dropBuild() {
+    if (std::shared_ptr<TextBuild> build = editorBuild_.lock()) build->dropped = true;
+    editorBuild_.reset();
+}
+
+Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) {
+    auto build = std::make_shared<TextBuild>(std::move(dataString), parentTr, replaceCam);
+    build->undoStep = std::exchange(pasteStep_, 0);
+    if (!parentTr) editorBuild_ = build;
+    minPos = {0, 0, 0};
+    maxPos = {0, 0, 0};
+    objCounter = static_cast<int>(build->total);
+    while (!build->over) {
+        const size_t i = build->next;
+        buildNextRecord(*build);
+        // Record 0 in the first step, then eight a frame.
+        if (build->next > i && i % kRecordsPerFrame == 0) co_await nextFrame();
+        if (build->dropped) co_return;
+    }
+    if (!build->ended) endBuild(*build);
+    if (build->wrongInput) {
         if (loaderT) loaderT->text = "Wrong input";
         showLoader(true);
         co_await waitRealSeconds(1);
+        showLoader(false);
     }
     co_await nextFrame();
 }
@@ -216,14 +253,19 @@ void Builder::CopyMapToClipboard() {
 }
 
 void Builder::LoadMapFromClipBoard() {
-    // During a slot load the clear is refused and the paste builds on top; that is not one undo step.
-    if (!isLoading) {
-        EditStep step;
-        step.removed = snapshotAll();
-        pushStep(std::move(step));
-        recordPaste_ = true;
+    // The paste replaces what the editor holds, as one undo step: a slot load still running is completed
+    // first, so that undoing the paste brings back the whole slot, and an earlier paste still building is
+    // dropped where it stands.
+    if (isLoading) {
+        finishBuild();
+        stopEditorRoutines();
     }
+    dropBuild();
+    EditStep step;
+    step.removed = snapshotAll();
+    pasteStep_ = pushStep(std::move(step));
     Clear();
+    saved = false; // the slot no longer holds what the editor shows
     startRoutine(LoadFromString(Clipboard::text(), false, Ref<Entity>()));
     showCounter();
 }

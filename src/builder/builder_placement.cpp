@@ -159,7 +159,7 @@ void Builder::SpawnBox() {
     pref->type = curType;
     pref->mat = curMat;
     EditStep step;
-    step.added.push_back({recordOf(*e), Ref<Entity>(e)});
+    step.added.push_back({recordOf(*e), historyNumber(*e)});
     pushStep(std::move(step));
 }
 
@@ -177,7 +177,7 @@ void Builder::DeleteBox() {
     }
     if (!target || target->destroying()) return;
     EditStep step;
-    if (target->get<Buildpref>()) step.removed.push_back({recordOf(*target), Ref<Entity>()});
+    if (target->get<Buildpref>()) step.removed.push_back({recordOf(*target), historyNumber(*target)});
     scene()->destroy(target);
     --objCounter;
     showCounter();

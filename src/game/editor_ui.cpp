@@ -241,6 +241,8 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
                               "Switch", *b, [](Builder& x) { x.GoMapChange(); });
     b->notSavedBack = buildDialog(scene, root, "NotSavedBack", "This map has unsaved changes. Leave anyway?",
                                   "Leave", *b, [](Builder& x) { x.Back(true); });
+    b->notSavedMaps = buildDialog(scene, root, "NotSavedMaps", "This map has unsaved changes. Discard them?",
+                                  "Discard", *b, [](Builder& x) { x.GoBuildStart(); });
     buildWorkshopPanel(scene, root, *b);
     b->menuBuild = root;
     root->setActive(false);

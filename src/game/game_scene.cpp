@@ -113,7 +113,7 @@ void guardScreens(Scene& scene, Entity* canvas) {
     auto* guard = canvas->add<ScreenGuard>();
     for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu",
                              "Canvas/Workshop/AccountWindow", "Canvas/Editor/NotSavedBackdrop",
-                             "Canvas/Editor/NotSavedBackBackdrop"})
+                             "Canvas/Editor/NotSavedBackBackdrop", "Canvas/Editor/NotSavedMapsBackdrop"})
         if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
     for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls",
                              "Canvas/BuildHint", "Canvas/BuildButton", "Canvas/Workshop/AccountButton"})

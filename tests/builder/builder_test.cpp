@@ -101,22 +101,6 @@ TEST_F(EditorScene, SlotTailsSetEnvironmentAndGravity) {
     EXPECT_EQ(b().minPos, (std::array<float, 3>{0, 0, 0}));
 }
 
-TEST_F(EditorScene, LoadPressedDuringALoadBuildsOnTop) {
-    enterBuildMode();
-    std::string text;
-    for (int i = 0; i < 40; ++i)
-        maptext::appendRecord(text, {0, 0, float(i % 10) * 1.0f, 11.0f + float(i / 10), 0, 0, 0, 0, 1});
-    store->setString("Map0", text + "%0/98");
-    b().LoadMap();
-    frames(1); // record 0 in the call, then eight a frame
-    const int built = count("wall");
-    EXPECT_EQ(built, 9);
-    EXPECT_EQ(b().objCountT->text, "9/40");
-    b().LoadMap(); // the clear is refused while loading; the new load starts over on top
-    finishLoading();
-    EXPECT_EQ(count("wall"), built + 40);
-}
-
 TEST_F(EditorScene, AHundredThousandRecordsStillBuildEightAFrame) {
     enterBuildMode();
     std::string text;

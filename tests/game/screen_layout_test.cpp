@@ -219,6 +219,10 @@ TEST_P(ScreenLayoutTest, EveryEditorDialogCoversTheEditor) {
     press("Canvas/Editor/BackButton");
     check("leaving unsaved");
     press("Canvas/Editor/NotSavedBackBackdrop/NotSavedBack/Stay");
+    press("Canvas/Hud/MenuButton");
+    press(std::string(kMenu) + "Side/Maps");
+    check("the menu's maps unsaved");
+    press("Canvas/Editor/NotSavedMapsBackdrop/NotSavedMaps/Stay");
 
     Builder& b = builder();
     b.Workshop();

@@ -13,3 +13,6 @@ std::string assetCheckBinary() {
 std::string boundaryCheckBinary() {
     return DESTRUCT_BOUNDARY_CHECK;
 }
+std::string buildDir() {
+    return DESTRUCT_BUILD_DIR;
+}

@@ -7,3 +7,4 @@ std::string sourcePath(const std::string& relative); // source tree + relative (
 std::string destructBinary();                        // the game executable of this build
 std::string assetCheckBinary();                      // the asset checker of this build
 std::string boundaryCheckBinary();                   // the include boundary checker of this build
+std::string buildDir();                              // the build folder itself (CPack runs there)

@@ -21,6 +21,20 @@ void icon(const std::string& sprite, const std::string& templateName, const std:
     std::cout << sprite << "\t" << script << "frames 2\n";
 }
 
+/// The game's own icon: a stack of stone cubes with its top block knocked off, at each size the desktop
+/// asks for (a third column: the picture's size).
+void appIcon() {
+    std::string script =
+        "new Sun 0 0 0\\nadd @Sun Light\\nset @Sun:Transform.eulerAngles [40, -30, 0]\\n"
+        "spawn blocks/stone_cube -0.55 0 -4 as a\\nset @a:Transform.eulerAngles [0, 30, 0]\\n"
+        "spawn blocks/stone_cube 0.55 0 -4 as b\\nset @b:Transform.eulerAngles [0, 30, 0]\\n"
+        "spawn blocks/stone_cube 0 1.05 -4 as c\\nset @c:Transform.eulerAngles [0, 30, 0]\\n"
+        "spawn blocks/stone_cube 0.9 2.3 -4.2 as d\\nset @d:Transform.eulerAngles [25, 50, 35]\\n";
+    for (int size : {48, 128, 256})
+        std::cout << "icons/app/destruct-" << size << "\t" << script << "frames 2\t" << size << "x" << size
+                  << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,5 +58,6 @@ int main(int argc, char** argv) {
                         std::cout << gun.sprite << "\t"
                                   << destruct::icons::weaponIcon(*shot, gun.wepPrefab.name, gun.useType)
                                   << "\n";
+    appIcon();
     return 0;
 }

@@ -1,4 +1,4 @@
-// Writing RGB images as PNG files (our own deflate: fixed Huffman codes over LZ77 matches).
+// Writing RGB images as PNG files, with libpng.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,11 @@
 
 namespace destruct {
 
-/// PNG bytes of an 8-bit RGB image given as rows from the top down (width * height * 3 bytes).
+/// PNG bytes of an 8-bit RGB image given as rows from the top down (width * height * 3 bytes); empty when
+/// the size does not match the pixels.
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgb);
 /// Writes the PNG to `path`; false with `error` naming the file when it cannot be written.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
               std::string& error);
-
-/// zlib stream (RFC 1950) of `data`, for the PNG's image data.
-std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& data);
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 
 } // namespace destruct

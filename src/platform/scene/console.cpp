@@ -123,9 +123,17 @@ Console::~Console() {
     if (logging_) log::setListener(nullptr);
 }
 
-void Console::sendLog(bool on) {
+void Console::sendLog(bool on, std::optional<log::Level> level) {
     logging_ = on;
-    if (!on) return log::setListener(nullptr);
+    if (!on) {
+        if (levelBefore_) log::setLevel(*levelBefore_);
+        levelBefore_.reset();
+        return log::setListener(nullptr);
+    }
+    if (level) {
+        if (!levelBefore_) levelBefore_ = log::currentLevel();
+        log::setLevel(*level);
+    }
     log::setListener([this](log::Level l, const std::string& line) {
         print(nlohmann::ordered_json{{"log", log::levelName(l)}, {"value", line}});
     });
@@ -542,8 +550,12 @@ void cmdStat(Console& con, const std::vector<std::string>& a, const std::string&
 }
 
 void cmdLog(Console& con, const std::vector<std::string>& a, const std::string&) {
-    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return con.error("usage: log on|off");
-    con.sendLog(a[0] == "on");
+    const char* usage = "usage: log on [debug|info|warning|error] | log off";
+    if (a.empty() || a.size() > 2 || (a[0] != "on" && a[0] != "off") || (a[0] == "off" && a.size() == 2))
+        return con.error(usage);
+    std::optional<log::Level> level;
+    if (a.size() == 2 && !(level = log::levelNamed(a[1]))) return con.error(usage);
+    con.sendLog(a[0] == "on", level);
 }
 
 const bool kBuiltins = [] {

@@ -1,10 +1,13 @@
 // The console: one command a line, JSON lines out. Drives the running scene for scripts and tests.
 #pragma once
 
+#include "platform/core/log.h"
+
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,9 @@ class Console {
     void print(const nlohmann::ordered_json& j);
     /// Reports an error line and counts it (the run then exits with status 1).
     void error(const std::string& message);
-    /// Sends the diagnostic log to this console as `{"log":...}` lines, or stops it.
-    void sendLog(bool on);
+    /// Sends the diagnostic log to this console as `{"log":...}` lines, or stops it. `level`, when given,
+    /// is the lowest level sent while it is on (the log's own level comes back with `off`).
+    void sendLog(bool on, std::optional<log::Level> level = std::nullopt);
     /// Runs one frame of the running scene.
     void frame();
     /// "@12", "@name" (a script alias) or "@Root/Child" (a path from the scene root) to an entity; reports
@@ -59,7 +63,8 @@ class Console {
   private:
     SceneDirector& director_;
     std::ostream& out_;
-    bool logging_ = false; ///< `log on` sent the log here
+    bool logging_ = false;                  ///< `log on` sent the log here
+    std::optional<log::Level> levelBefore_; ///< the log's level before `log on LEVEL` changed it
     int errors_ = 0;
     std::map<std::string, int> aliases_;
 };

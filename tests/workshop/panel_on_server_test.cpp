@@ -38,11 +38,11 @@ class PanelOnServer : public GameWithServer {
     }
     std::string text(const Ref<Text>& t) const { return t ? t->text : "<none>"; }
     /// Lets the panel's opening run: it stores the local slot (the save shows for a second of real time),
-    /// then asks for the shown slot and builds what comes back.
+    /// then asks for the shown slot and builds what comes back (eight records a frame).
     void untilSlotShown() {
         simulateReal(1.1);
         settle();
-        finishLoading();
+        frames(20);
     }
     /// The rating field of the account's slot 0 as the server answers it.
     std::string serverRating(const std::string& nick) {

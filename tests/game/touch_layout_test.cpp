@@ -2,6 +2,7 @@
 // a finger or by the setting; and what the HUD switch leaves on screen without it.
 #include "game/desktop_fixture.h"
 
+#include "controls/jost.h"
 #include "controls/move_joystick.h"
 #include "controls/touch_layout.h"
 #include "platform/scene/entity.h"
@@ -87,6 +88,23 @@ TEST_F(TouchLayoutTest, TheFirstFingerOnADesktopsMoveStickReadsAsAnyLaterOne) {
         input().pushTouch(TouchAction::Up, {190, 190}, 1);
         frames(1);
     }
+}
+
+TEST_F(TouchLayoutTest, TheFirstFingerOnADesktopsLookStickLeavesItsFixedPlace) {
+    untilMapBuilt();
+    ASSERT_FALSE(touchShown());
+    auto* stick = scene().findByPath("Canvas/Controls/LookJoystick/Stick")->get<RectTransform>();
+    auto* jost = scene().findByPath("Canvas/Controls/LookJoystick")->get<Jost>();
+    const Vec2 place = stick->anchoredPosition;
+    // The finger that brings the layout lands beside the fixed stick, on the look stick's area.
+    input().noteTouchScreen();
+    input().pushTouch(TouchAction::Down, {1700, 200}, 1);
+    frames(2);
+    input().pushTouch(TouchAction::Up, {1700, 200}, 1);
+    frames(2);
+    EXPECT_TRUE(jost->fixpos) << "the stored choice: a fixed stick";
+    EXPECT_EQ(jost->stJpos, place) << "its fixed place is the designed one, not where the finger was";
+    EXPECT_EQ(stick->anchoredPosition, place);
 }
 
 TEST_F(TouchLayoutTest, WithoutTheTouchLayoutTheHudSwitchLeavesOnlyTheWayBack) {

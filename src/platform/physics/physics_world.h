@@ -80,8 +80,8 @@ class PhysicsWorld : public SceneSystem {
     void setSleepingEnabled(bool on);
     /// m/s and rad/s below which a body counts as resting, and the game seconds it must rest to sleep.
     void setSleepThresholds(float linear, float angular, float seconds);
-    /// A step's sub-steps spread over the frames it spans (off at first: docs/performance.md says what
-    /// in the game still tells the two apart); off, each step runs whole.
+    /// A step's sub-steps spread over the frames it spans (off at first; the game scene turns it on,
+    /// docs/performance.md); off, each step runs whole.
     bool spreadSubSteps() const;
     void setSpreadSubSteps(bool on);
     /// True while a step's sub-steps are still running over the coming frames.

@@ -102,7 +102,8 @@ void DatabaseManager::remember() {
 }
 
 bool DatabaseManager::isLoggedIn() const {
-    return textUnits(nickname) > 2;
+    // The filter's own minimum: a name it lets register can use the workshop.
+    return textUnits(nickname) >= kShortestNickname;
 }
 
 void DatabaseManager::Logining(bool ent) {
@@ -144,7 +145,8 @@ std::string DatabaseManager::StringFilter(const std::string& str, bool allowEpmt
 }
 
 void DatabaseManager::LoggedIn(bool startup) {
-    show(ratingPanel, true);
+    // The rating bar is left as it is: the random-map reply shows it over a community map and the map
+    // flow hides it for a catalogue map, so a login never puts it over a map it cannot rate.
     if (startup) return;
     WorkshopEditor* e = WorkshopEditor::link.get();
     if (!e) return;

@@ -65,7 +65,7 @@ class DatabaseManager : public Component, public MapFlowWorkshop {
     void GetMapsAvailable();
     void GetRandomMap(int startFrom);
 
-    /// A nickname is known (stored or typed) and longer than 2 characters; says nothing of the server.
+    /// A nickname is known (stored or typed) and as long as the filter's minimum; says nothing of the server.
     bool isLoggedIn() const;
 
     // Message lines.

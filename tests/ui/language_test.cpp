@@ -251,6 +251,16 @@ TEST_F(LanguageTest, TheManagerTranslatesWhatScreensWriteInEnglish) {
     manager()->ChangeLanguage(0);
     frames(1);
     EXPECT_EQ(selector->options[0], "Fixed");
+
+    // A new line's first message, replaced before the next frame (a fast reply): the newer one shows.
+    manager()->ChangeLanguage(2);
+    Text* line = entity("Line", {}, canvas_)->add<Text>();
+    line->text = "Play";
+    frames(1);
+    ASSERT_EQ(line->text, "Spielen");
+    line->text = "Invalid word:boom";
+    frames(2);
+    EXPECT_EQ(line->text, "Unzulässiges Wort:boom");
 }
 
 class LanguageControllerTest : public LanguageTest {

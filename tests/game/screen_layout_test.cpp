@@ -11,7 +11,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "ui/hud_controller.h"
+#include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
+#include "workshop/database_manager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -49,6 +54,12 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.max().x <= outer.max().x + kSlack && inner.max().y <= outer.max().y + kSlack;
 }
 
+/// A text a player reads: it must not run under another screen's widget or a widget of its own screen.
+bool readable(Entity& e) {
+    Text* t = e.get<Text>();
+    return t && t->enabled() && !t->text.empty() && t->color.a > 0;
+}
+
 /// The widgets a player can reach now, in draw order: what is usable, the panels that hold it (a click on a
 /// panel goes nowhere else), and the sticks by the rings they draw. A backdrop (a panel that fills its
 /// parent: a menu over the window, a dialog over its panel) puts what is drawn before it inside it out of
@@ -77,7 +88,7 @@ class Reachable {
             auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
             if (panel && parentRt && inside(parentRt->screenRect(), r))
                 std::erase_if(out_, [&](const Placed& p) { return inside(p.rect, r); });
-            if ((s && s->usable()) || panel || ring) out_.push_back({&e, path, screen, r});
+            if ((s && s->usable()) || panel || ring || readable(e)) out_.push_back({&e, path, screen, r});
         }
         for (Entity* ch : e.transform().children())
             walk(*ch, path + "/" + ch->name(), screen);
@@ -122,6 +133,30 @@ void expectTidy(Scene& scene, const std::string& state) {
     }
 }
 
+/// Every switch keeps its caption clear of the box it draws at its left end, and every question's box over
+/// its backdrop is opaque, so the page beneath does not read through it.
+void expectClearCaptionsAndSolidDialogs(Entity& e, const std::string& state) {
+    if (!e.activeSelf()) return;
+    auto* rt = e.get<RectTransform>();
+    if (rt && e.get<Toggle>())
+        if (Entity* caption = ui::findNamed(&e, "Label"); caption && caption->get<RectTransform>()) {
+            Rect box = rt->screenRect(), label = caption->get<RectTransform>()->screenRect();
+            EXPECT_GE(label.min.x + 0.5f, box.min.x + std::min(box.size.x, box.size.y) * 0.9f)
+                << state << ": the box of " << e.name() << " covers the start of its caption";
+        }
+    Entity* parent = e.transform().parent();
+    auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
+    if (rt && parentRt && catchesTouches(e) && holdsUsable(e) &&
+        inside(parentRt->screenRect(), rt->screenRect()))
+        for (Entity* box : e.transform().children()) {
+            if (!box->activeSelf() || !catchesTouches(*box) || !holdsUsable(*box)) continue;
+            EXPECT_GE(box->get<Image>()->color.a, 0.99f)
+                << state << ": " << e.name() << "/" << box->name() << " shows the screen beneath through it";
+        }
+    for (Entity* ch : e.transform().children())
+        expectClearCaptionsAndSolidDialogs(*ch, state);
+}
+
 struct Size {
     const char* name;
     int width, height;
@@ -133,6 +168,14 @@ class ScreenLayoutTest : public DesktopGame, public testing::WithParamInterface<
     void check(const std::string& state) {
         frames(2);
         expectTidy(scene(), std::string(GetParam().name) + ", " + state);
+        expectClearCaptionsAndSolidDialogs(*scene().findByPath("Canvas"),
+                                           std::string(GetParam().name) + ", " + state);
+    }
+    /// The vote bar, as a logged-in player sees it over a map they may vote on.
+    void showVoteBar() {
+        Entity* bar = scene().findByPath("Canvas/Workshop/RatingBar");
+        ASSERT_TRUE(bar);
+        bar->setActive(true);
     }
     void press(const std::string& path) {
         Entity* e = scene().findByPath(path);
@@ -155,10 +198,14 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     check("tutorial");
     press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
+    showVoteBar();
     check("play");
     TouchLayout::TL->SetTouchControls(true);
     check("play with the touch layout");
     TouchLayout::TL->SetTouchControls(false);
+    HUDController::HUD->RestrartButton(true);
+    check("play with the HUD's restart button");
+    HUDController::HUD->RestrartButton(false);
 
     press("Canvas/WeaponBar/Weapons");
     ASSERT_TRUE(scene().findByPath("Canvas/WeaponMenu")->activeInHierarchy());
@@ -173,6 +220,8 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     press("Canvas/MapViewer/Back");
     press("Canvas/Workshop/AccountButton");
     check("workshop window");
+    DatabaseManager::instance->ThrowMessage("Can only upload 50+ objects", true, false, 3);
+    check("workshop window with a message of the editor's");
     press("Canvas/Workshop/AccountWindow/Close");
     press("Canvas/BuildButton");
     check("editor");
@@ -181,10 +230,21 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     press("Canvas/Editor/Inventory/Title/Close");
 }
 
+TEST_P(ScreenLayoutTest, TheTutorialAndTheVoteBarKeepOutOfTheEditor) {
+    press("Canvas/Controls/Hint/Ok");
+    untilMapBuilt();
+    showVoteBar();
+    press("Canvas/BuildButton");
+    check("editor with the tutorial unfinished, logged in");
+    press("Canvas/Editor/BackButton");
+    check("back in play with the tutorial unfinished");
+}
+
 TEST_P(ScreenLayoutTest, EveryPauseMenuPageAndConfirmationKeepsToItsPlace) {
     press("Canvas/Controls/Hint/Ok");
     press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
+    showVoteBar();
     press("Canvas/Hud/MenuButton");
     check("pause menu, game settings");
     press(std::string(kMenu) + "Side/GraphicSettings");

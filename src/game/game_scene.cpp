@@ -90,9 +90,11 @@ Entity* buildCanvas(Scene& scene) {
     return canvas;
 }
 
-/// The speed the clock runs at, in words, at the top of the screen ("Slow motion 1/11").
+/// The speed the clock runs at, in words, at the top right of the screen ("Slow motion 1/11").
 void buildTimeScaleDisplay(Scene& scene, Entity* canvas) {
-    Entity* box = ui::widget(scene, "TimeScale", canvas, {0.5f, 1}, {0, -36}, {260, 52});
+    // Under the weapon menu's and the account's buttons: the top centre belongs to the play bar on a narrow
+    // window, the top left to the HUD.
+    Entity* box = ui::widget(scene, "TimeScale", canvas, {1, 1}, {-150, -235}, {260, 52});
     ui::image(box, ui::kPanel, false);
     auto* readout = box->add<SpeedReadout>();
     readout->caption.reset(ui::label(scene, ui::area(scene, "Caption", box, {0.04f, 0}, {0.72f, 1}), "", 24,

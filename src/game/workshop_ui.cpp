@@ -117,8 +117,9 @@ DatabaseManager* buildWorkshopUi(Scene& scene, Entity* canvas) {
     });
     dm->toHide.push_back(&open->entity());
     buildRatingBar(scene, root, *dm);
+    // Left of the middle, clear of the editor's panels on the right and of the vote bar above it.
     dm->UserSenderMssg =
-        label(scene, widget(scene, "StatusLine", root, kTopCentre, {0, -240}, {1200, 60}), "", 32);
+        label(scene, widget(scene, "StatusLine", root, kTopCentre, {-250, -240}, {600, 60}), "", 32);
     dm->UserSenderMssg->entity().setActive(false);
     // Last, so it lies over everything while a request runs.
     Entity* block = area(scene, "BlockScreen", root, {0, 0}, {1, 1});

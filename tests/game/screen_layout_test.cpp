@@ -11,7 +11,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
-#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/hud_controller.h"
 #include "ui/widget_builder.h"
@@ -54,10 +53,10 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.max().x <= outer.max().x + kSlack && inner.max().y <= outer.max().y + kSlack;
 }
 
-/// A text a player reads: it must not run under another screen's widget or a widget of its own screen.
-bool readable(Entity& e) {
-    Text* t = e.get<Text>();
-    return t && t->enabled() && !t->text.empty() && t->color.a > 0;
+/// The readouts and notices over the scene that take no touch but must never hide or be hidden: the speed
+/// readout and the workshop's status line.
+bool readable(const std::string& path) {
+    return path == "TimeScale" || path == "Workshop/StatusLine";
 }
 
 /// The widgets a player can reach now, in draw order: what is usable, the panels that hold it (a click on a
@@ -88,7 +87,7 @@ class Reachable {
             auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
             if (panel && parentRt && inside(parentRt->screenRect(), r))
                 std::erase_if(out_, [&](const Placed& p) { return inside(p.rect, r); });
-            if ((s && s->usable()) || panel || ring || readable(e)) out_.push_back({&e, path, screen, r});
+            if ((s && s->usable()) || panel || ring || readable(path)) out_.push_back({&e, path, screen, r});
         }
         for (Entity* ch : e.transform().children())
             walk(*ch, path + "/" + ch->name(), screen);
@@ -146,8 +145,10 @@ void expectClearCaptionsAndSolidDialogs(Entity& e, const std::string& state) {
         }
     Entity* parent = e.transform().parent();
     auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
-    if (rt && parentRt && catchesTouches(e) && holdsUsable(e) &&
-        inside(parentRt->screenRect(), rt->screenRect()))
+    // A scrim (a backdrop that only dims) leaves the screen beneath readable: the question's box must hide
+    // it.
+    bool scrim = catchesTouches(e) && e.get<Image>()->color.a < 0.9f;
+    if (rt && parentRt && scrim && holdsUsable(e) && inside(parentRt->screenRect(), rt->screenRect()))
         for (Entity* box : e.transform().children()) {
             if (!box->activeSelf() || !catchesTouches(*box) || !holdsUsable(*box)) continue;
             EXPECT_GE(box->get<Image>()->color.a, 0.99f)

@@ -25,7 +25,6 @@ namespace destruct {
 DESTRUCT_REGISTER_COMPONENT(Mapper);
 
 namespace {
-constexpr float kEarthGravity = 9.81f; // m/s^2 where neither the map nor its environment says
 
 constexpr double kFirstBuildDelay = 0.5;      // real seconds from the start step to the first map
 constexpr double kQualityRestoreDelay = 0.75; // real seconds the build quality is held after play resumes

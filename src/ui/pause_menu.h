@@ -146,7 +146,6 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     /// The look rotator and a ready-made mouse look turn at the look sensitivity.
     void giveLookSensitivity();
     bool gravityByHand_ = false;
-    void restoreSwitches();
     Camera* playerCamera() const;
     void hidePages();
 };

@@ -25,7 +25,6 @@ namespace destruct {
 
 namespace {
 
-constexpr float kEarthGravity = 9.81f;
 constexpr float kMoonGravity = 1.635f;
 constexpr int kMostDebris = 10000;
 

@@ -1,6 +1,7 @@
 // Fails the build's tests when an include crosses a layer: a library header outside the engine layer,
 // the scene read from the GL back end or the widgets' scene model from the desktop's widget painter, a
-// module's private header read from outside the module, or a subsystem folder reaching up to one above it.
+// module's private header read from outside the module, or a folder of src reaching up to one above it
+// (platform, then the game's subsystems in their order, then game and app).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -125,17 +126,19 @@ std::optional<std::string> includedPath(const std::string& line) {
     return line.substr(i + 1, end - i - 1);
 }
 
-/// The subsystem folders that include one another one way only, lowest first: a lower one acts on a higher
-/// one through a hook the higher one sets.
-const std::vector<std::string_view>& subsystemOrder() {
-    static const std::vector<std::string_view> order = {"settings", "destruction", "explosions", "weapons",
-                                                        "maps",     "workshop",    "builder"};
+/// Every folder of src, lowest first: the engine layer, the game's subsystems, the scene assembly and main().
+/// A folder includes only folders below it; a lower one acts on a higher one through a hook the higher one
+/// sets.
+const std::vector<std::string_view>& layerOrder() {
+    static const std::vector<std::string_view> order = {"platform",   "settings", "controls", "destruction",
+                                                        "explosions", "weapons",  "maps",     "workshop",
+                                                        "ui",         "builder",  "game",     "app"};
     return order;
 }
 
-/// Where `folder` stands in the subsystem order, or nothing when it has no place there.
+/// Where `folder` stands in the layer order, or nothing when it has no place there.
 std::optional<size_t> rankOf(std::string_view folder) {
-    const auto& order = subsystemOrder();
+    const auto& order = layerOrder();
     auto it = std::find(order.begin(), order.end(), folder);
     return it == order.end() ? std::nullopt : std::optional<size_t>(size_t(it - order.begin()));
 }
@@ -148,7 +151,7 @@ std::string_view folderAt(std::string_view path, size_t skip) {
     return slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
 }
 
-/// The report for a subsystem file that includes a folder above its own, or nothing.
+/// The report for a file of src that includes a folder above its own, or nothing.
 std::optional<std::string> climbsTheOrder(const std::string& file, std::string_view include) {
     if (!startsWith(file, "src/")) return std::nullopt;
     std::string_view own = folderAt(file, 4), other = folderAt(include, 0);

@@ -9,6 +9,8 @@ namespace destruct {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
+/// m/s^2: the pull of gravity at the Earth's surface, where a map or the player sets no other.
+constexpr float kEarthGravity = 9.81f;
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

@@ -1,11 +1,15 @@
-// Opening addresses: validation, then xdg-open in a detached grandchild so no zombie is left behind.
+// Opening addresses: validation, then xdg-open spawned (never a fork of the threaded game) and reaped
+// by a thread of its own, so no zombie is left behind.
 #include "platform/input/open_url.h"
 
 #include "platform/core/log.h"
 
 #include <cctype>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
+
+extern char** environ;
 
 namespace destruct {
 
@@ -24,22 +28,20 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 }
 
 void launchXdgOpen(const std::string& url) {
-    pid_t child = fork();
-    if (child < 0) {
-        log::warn("open url: fork failed");
+    // A fork copies every thread's locks mid-use (audio, the workshop, the allocator); posix_spawn runs
+    // the program without running any of the game's code in the child.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    if (int failed = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ)) {
+        log::warn("open url: xdg-open could not be started (error " + std::to_string(failed) + ")");
         return;
     }
-    if (child == 0) {
-        // The grandchild is re-parented to init, so the game never has to reap it.
-        if (fork() == 0) {
-            char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-            execvp("xdg-open", argv);
-            _exit(127);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    // The browser may take its time; the game does not wait for it, and the thread reaps it.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
 }
 
 } // namespace

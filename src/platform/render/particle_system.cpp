@@ -14,8 +14,6 @@ DESTRUCT_REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 
-constexpr float kGravity = 9.81f;
-
 Vec3 randomDirection(Random& rnd) {
     // Rejection sampling keeps the directions uniform over the sphere.
     for (;;) {
@@ -107,7 +105,7 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::simulate(float dt) {
-    Vec3 fall{0, -kGravity * gravityModifier * dt, 0};
+    Vec3 fall{0, -kEarthGravity * gravityModifier * dt, 0};
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += fall;

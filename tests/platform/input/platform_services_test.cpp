@@ -2,10 +2,16 @@
 #include "platform/input/clipboard.h"
 #include "platform/input/open_url.h"
 #include "platform/input/system_language.h"
+#include "support/run_game.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace destruct {
@@ -81,6 +87,28 @@ TEST(OpenUrl, OnlyWebAddressesReachTheOpener) {
         EXPECT_FALSE(openUrl(u)) << u;
     setUrlOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>(std::begin(good), std::end(good))));
+}
+
+TEST(OpenUrl, TheDesktopsOpenerGetsTheAddressAsOneArgumentAndIsReaped) {
+    // A stand-in xdg-open first on PATH writes down what it was given.
+    std::string dir = test::makeTempDir(), seen = dir + "/seen.txt";
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen << ".tmp'\nmv '"
+                                     << seen << ".tmp' '" << seen << "'\n";
+    std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    const std::string url = "https://example.org/a?b=1&c=$HOME;x";
+    EXPECT_TRUE(openUrl(url));
+    for (int i = 0; i < 200 && !std::filesystem::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    setenv("PATH", oldPath.c_str(), 1);
+    std::ifstream in(seen);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "1|" + url) << "no shell sees the address";
+    // The reaper thread collects the child: no zombie stays behind.
+    for (int i = 0; i < 200 && waitpid(-1, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test is left unreaped";
 }
 
 } // namespace

@@ -367,7 +367,7 @@ struct WorldState {
     int frameSubSteps = 0;                       // sub-steps run in this frame
     uint64_t subStepFrames[4] = {};              // frames that ran 1, 2, 3, 4 or more sub-steps
 
-    Vec3 gravity{0, -9.81f, 0};
+    Vec3 gravity{0, -kEarthGravity, 0};
     /// Longest Bullet step a game step is split into, s.
     static constexpr float kLongestSubStep = 0.02f;
     float contactOffset = 0.02f;

@@ -42,6 +42,8 @@ const char* const kExplosionTag = "Explosion";
 // another never meets it in front of the camera.
 constexpr int kFreshShotLayer = 10;
 constexpr float kFreshShotReach = 6; // metres from the muzzle
+constexpr int kShotsSeenThrough = 8; // the aim ray passes at most this many of the launcher's own shots
+constexpr float kPastShot = 0.01f;   // metres the ray starts again beyond a shot it passed
 
 Quat yawOnly(const Transform& t) {
     return Quat::euler(0, t.eulerAngles().y, 0);
@@ -118,9 +120,19 @@ void SLite::Shoot() {
 std::optional<RaycastHit> SLite::aimRay() {
     Entity* eye = transform().parent();
     const Transform& from = eye ? eye->transform() : transform();
-    // The player aims at the scene, never at a shot of their own still in flight.
-    for (const RaycastHit& hit : scene()->system<PhysicsWorld>().raycastAll(from.position(), from.forward()))
-        if (hit.entity->layer() != kFreshShotLayer && hit.entity->tag() != kRocketTag) return hit;
+    PhysicsWorld& world = scene()->system<PhysicsWorld>();
+    // The player aims at the scene, never at a shot of their own still in flight: the ray goes on past it.
+    Vec3 origin = from.position(), dir = from.forward();
+    float travelled = 0;
+    for (int passed = 0; passed < kShotsSeenThrough; ++passed) {
+        auto hit = world.raycast(origin, dir);
+        if (!hit || (hit->entity->layer() != kFreshShotLayer && hit->entity->tag() != kRocketTag)) {
+            if (hit) hit->distance += travelled;
+            return hit;
+        }
+        travelled += hit->distance + kPastShot;
+        origin = hit->point + dir * kPastShot;
+    }
     return std::nullopt;
 }
 

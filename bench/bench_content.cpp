@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace destruct::bench {
 
@@ -13,7 +14,9 @@ void loadGameContent() {
     if (loaded) return;
     loaded = true;
     log::setQuiet(true);
-    for (auto& e : loadContent(DESTRUCT_DEFAULT_ASSETS))
+    // DESTRUCT_ASSETS, as for the game, measures content changes side by side with one binary.
+    const char* dir = std::getenv("DESTRUCT_ASSETS");
+    for (auto& e : loadContent(dir ? dir : DESTRUCT_DEFAULT_ASSETS))
         std::printf("asset problem: %s\n", e.c_str());
 }
 

@@ -67,7 +67,7 @@ int runApp(const Options& o) {
     if (!o.logLevel.empty()) log::setLevel(*log::levelNamed(o.logLevel));
     if (!o.logFile.empty() && !log::setFile(o.logFile))
         std::cerr << "cannot write the log to " << o.logFile << "\n";
-    if (o.seed) Random::global().seed(*o.seed);
+    if (o.seed) Random::seedAll(*o.seed);
 
     const AssetSearch assets = assetSearch(o);
     if (int refused = refuseToStart(o, assets)) return refused;

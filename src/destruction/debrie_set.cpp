@@ -16,6 +16,7 @@
 #include "settings/debris_level.h"
 #include "settings/scenesettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace destruct {
@@ -63,6 +64,8 @@ float DebrieSet::levelMassFactor(int level) {
 }
 
 void DebrieSet::awake() {
+    bornAt_ = clock().time;
+    bornFrame_ = clock().frameCount;
     listID = scenesettings::SS ? scenesettings::SS->DebriApprove(&entity()) : 0;
     InitRB();
     if (listID < 0) {
@@ -104,20 +107,38 @@ void DebrieSet::start() {
     if (cancolid) startRoutine(closeWindowAfter(0.2 * clock().timeScale));
 }
 
+double DebrieSet::windowStart() const {
+    const Clock& c = clock();
+    // Began in this frame's step events, before the start steps: from the time they were told under,
+    // which for a step spread over frames is that of the frame it fell due in.
+    if (bornFrame_ == c.frameCount) return bornAt_;
+    // Began under a clock older than the last frame's: a spread step's events told during a frame,
+    // finished early because code read a body's motion. From the time they were told under, too.
+    double lastFrame = c.time - c.deltaTime;
+    if (bornAt_ + std::max(1e-9, 1e-3 * double(c.deltaTime)) < lastFrame) return bornAt_;
+    // Began late in the last frame: from its start step, as the window always ran.
+    return c.time;
+}
+
 Routine DebrieSet::closeWindowAfter(double seconds) {
-    co_await waitSeconds(seconds);
-    DisColid();
+    window_.end = windowStart() + seconds;
+    co_await waitSeconds(std::max(0.0, window_.end - clock().time));
+    window_.lapse(cancolid);
+}
+
+bool DebrieSet::inWindow() const {
+    return window_.openAt(cancolid, clock().time, clock().deltaTime);
 }
 
 void DebrieSet::DisColid() {
-    cancolid = false;
+    window_.close(cancolid);
 }
 
 void DebrieSet::onCollisionEnter(const Collision& c) {
-    if (isGlass || !cancolid) return;
+    if (isGlass || !inWindow()) return;
     ++contacts;
     int limit = scenesettings::SS ? scenesettings::SS->conatctsLimit : 3;
-    if (contacts >= limit) cancolid = false;
+    if (contacts >= limit) window_.close(cancolid);
     Entity* other = c.entity;
     Rigidbody* otherBody = other ? other->get<Rigidbody>() : nullptr;
     if (!otherBody || joinType == -1) return;

@@ -1,7 +1,10 @@
 // DebrieSet: a debris fragment that registers with the debris budget, welds briefly and shrinks out.
 #pragma once
 
+#include "destruction/join_window.h"
 #include "platform/scene/component.h"
+
+#include <cstdint>
 
 namespace destruct {
 
@@ -37,7 +40,15 @@ class DebrieSet : public Component {
     static float levelMassFactor(int level);
 
   private:
+    /// Clears `cancolid` once `seconds` of game time have passed since the fragment began.
     Routine closeWindowAfter(double seconds);
+    /// Whether the events being told find the welding window open (see JoinWindow).
+    bool inWindow() const;
+    /// The game time the welding window runs from (see debrie_set.cpp).
+    double windowStart() const;
+    JoinWindow window_;
+    double bornAt_ = 0;      ///< game time of the activation step, as the clock then stood
+    int64_t bornFrame_ = -1; ///< the frame of the activation step
 };
 
 /// A behaviour that swaps its entity for a template clone on `Dead()`.

@@ -101,8 +101,14 @@ void Destructer::start() {
 }
 
 Routine Destructer::CollisionMode() {
-    co_await waitRealSeconds(2);
-    cancolid = false;
+    constexpr double kWindow = 2;
+    window_.end = clock().realtimeSinceStartup + kWindow;
+    co_await waitRealSeconds(kWindow);
+    window_.lapse(cancolid);
+}
+
+bool Destructer::inWindow() const {
+    return window_.openAt(cancolid, clock().realtimeSinceStartup, clock().unscaledDeltaTime);
 }
 
 void Destructer::PhysGo() {
@@ -112,7 +118,7 @@ void Destructer::PhysGo() {
 void Destructer::onCollisionEnter(const Collision& c) {
     Entity* other = c.entity;
     if (!other) return;
-    if (cancolid) {
+    if (inWindow()) {
         ++contacts;
         Entity* parent = transform().parent();
         if (parent && parent->get<Rigidbody>()) return;
@@ -153,7 +159,7 @@ void Destructer::onCollisionEnter(const Collision& c) {
 }
 
 void Destructer::onJointBreak(float force) {
-    if (cancolid) return;
+    if (inWindow()) return;
     hp -= collisionDamage() ? std::pow(force, 0.33f) / 1.5f : 0.5f * std::sqrt(force);
     if (hp <= 0) Dead();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "destruction/debrie.h"
+#include "destruction/join_window.h"
 #include "platform/scene/component.h"
 
 #include <vector>
@@ -32,6 +33,7 @@ class Destructer : public Component {
     void Dead(bool force = false);
     void Damage(float dmg);
     void PhysGo();
+    /// The welding window: open for 2 s of real time, then `cancolid` is cleared.
     Routine CollisionMode();
 
     /// Hold factor of a join kind: stone 1.5, wood 1.5 x 0.35, anything else 1.
@@ -40,6 +42,12 @@ class Destructer : public Component {
     static bool joins(int mine, int other, bool sameParent);
     /// The `debs` slot a detail level uses with `count` entries.
     static int slotFor(int level, int count);
+
+  private:
+    /// Whether the events being told find the welding window open (judged by the time their step fell
+    /// due in, see JoinWindow).
+    bool inWindow() const;
+    JoinWindow window_;
 };
 
 } // namespace destruct

@@ -16,6 +16,7 @@
 #include "maps/mapper.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material_library.h"
@@ -139,6 +140,9 @@ void guardScreens(Scene& scene, Entity* canvas) {
 
 void buildGameScene(Scene& scene) {
     scene.beginBuild();
+    // At full speed a step spans about four frames: spread, each of them runs one of its sub-steps
+    // instead of the first frame running all four (docs/performance.md).
+    scene.system<PhysicsWorld>().setSpreadSubSteps(true);
     scene.createEntity("Settings")->add<scenesettings>();
     scene.createEntity("Languages")->add<LanguageManager>();
     buildSun(scene);

@@ -21,7 +21,10 @@ constexpr int kFailedBuildRetries = 3;
 } // namespace
 
 int Mapper::drawSlot() const {
-    return Random::global().range(1, std::max(maxMaps, 1) + 1);
+    // The server's replies arrive at frames that depend on wall time: drawn from the simulation's
+    // generator, a slot would shift every explosion and fragment drawn after it.
+    static Random& slots = Random::stream("community map slots");
+    return slots.range(1, std::max(maxMaps, 1) + 1);
 }
 
 void Mapper::MaxRandomValue(int val) {

@@ -4,6 +4,8 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/fixed_joint.h"
 
+#include <functional>
+
 namespace destruct::test {
 namespace {
 
@@ -62,6 +64,44 @@ TEST_F(Fragments, WindowClosesAfterAFifthOfASecond) {
     EXPECT_TRUE(f->cancolid);
     simulate(0.1);
     EXPECT_FALSE(f->cancolid);
+}
+
+/// Tells `f` of a contact under `told`'s running times, as a step whose sub-steps ran over the frames
+/// after it fell due is told of, then puts the frame's own times back.
+void toldUnder(Clock& clock, const Clock& told, const std::function<void()>& f) {
+    Clock now = clock;
+    clock.time = told.time;
+    clock.deltaTime = told.deltaTime;
+    clock.realtimeSinceStartup = told.realtimeSinceStartup;
+    clock.unscaledDeltaTime = told.unscaledDeltaTime;
+    f();
+    clock = now;
+}
+
+TEST_F(Fragments, AContactToldLateFindsTheWindowAsItsStepDid) {
+    Entity* target = piece({2, 5, 0});
+    target->add<DebrieSet>()->joinType = 0;
+    auto* f = piece({0, 5, 0})->add<DebrieSet>();
+    f->joinType = 0;
+    frames(1);
+    simulate(0.15);
+    Clock stepDue = clock();
+    simulate(0.1);
+    ASSERT_FALSE(f->cancolid) << "the window closed in frame time";
+    toldUnder(clock(), stepDue, [&] { f->onCollisionEnter(contactWith(*target)); });
+    EXPECT_EQ(f->entity().getAll<FixedJoint>().size(), 1u) << "its step fell due inside the window";
+    f->onCollisionEnter(contactWith(*target));
+    EXPECT_EQ(f->entity().getAll<FixedJoint>().size(), 1u) << "a step due now is past it";
+
+    // One that began in such events runs its window from the time they were told under.
+    Clock bornDue = clock();
+    simulate(0.15);
+    DebrieSet* late = nullptr;
+    toldUnder(clock(), bornDue, [&] { late = piece({4, 5, 0})->add<DebrieSet>(); });
+    frames(1);
+    EXPECT_TRUE(late->cancolid);
+    simulate(0.07);
+    EXPECT_FALSE(late->cancolid) << "0.2 s after the frame its step fell due in";
 }
 
 TEST_F(Fragments, DissolveAtSpeedOne) {

@@ -80,6 +80,30 @@ TEST_F(Blocks, TheWindowClosesInRealTimeWhilePaused) {
     EXPECT_TRUE(jointsOf(high).empty());
 }
 
+TEST_F(Blocks, EventsToldLateFindTheWindowAsTheirStepDid) {
+    Destructer* a = block({0, 5, 0});
+    Destructer* b = block({3, 5, 0});
+    frames(1);
+    simulateReal(1.5);
+    Clock stepDue = clock();
+    simulateReal(0.6);
+    ASSERT_FALSE(a->cancolid) << "the window closed in frame time";
+    float hp = a->hp;
+    // As a step whose sub-steps ran over the frames after it fell due is told: under that frame's times.
+    Clock now = clock();
+    clock().realtimeSinceStartup = stepDue.realtimeSinceStartup;
+    clock().unscaledDeltaTime = stepDue.unscaledDeltaTime;
+    a->onCollisionEnter(contactWith(b->entity(), 1));
+    a->onJointBreak(500);
+    clock() = now;
+    EXPECT_EQ(jointsOf(a).size(), 1u) << "its step fell due inside the window: a weld";
+    EXPECT_EQ(a->hp, hp) << "and a break inside the window wears nothing";
+    a->onCollisionEnter(contactWith(b->entity(), 1));
+    EXPECT_EQ(jointsOf(a).size(), 1u) << "a step due now is past it";
+    a->onJointBreak(500);
+    EXPECT_LT(a->hp, hp);
+}
+
 TEST_F(Blocks, BreakForceRanges) {
     struct Case {
         int joinType, level;

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,6 +12,10 @@ namespace destruct {
 struct HttpClient::Multi {
     CURLM* handle = nullptr;
     std::unordered_map<CURL*, HttpRequest*> requests;
+    int64_t frame = 0; ///< frames polled
+    int hold = 0;
+    /// Ended transfers not yet handed over, with the frame they are due in, in the order they ended.
+    std::vector<std::pair<CURL*, int64_t>> held;
     Multi() : handle(curl_multi_init()) {}
     ~Multi() { curl_multi_cleanup(handle); }
 };
@@ -21,12 +26,15 @@ struct HttpRequest::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     std::string body;
     bool overLimit = false;
+    HttpOutcome ended = HttpOutcome::Pending; ///< how it ended, until it is handed over
 
     ~Transfer() {
         if (!easy) return;
         if (multi) {
             curl_multi_remove_handle(multi->handle, easy);
             multi->requests.erase(easy);
+            // A later request may get the same handle: a reply held for this one must not reach it.
+            std::erase_if(multi->held, [&](const std::pair<CURL*, int64_t>& h) { return h.first == easy; });
         }
         curl_easy_cleanup(easy);
     }
@@ -118,7 +126,29 @@ std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
     return request;
 }
 
+namespace {
+
+/// The request's reply and error as the transfer ended; its outcome waits in the transfer.
+void readEnded(HttpRequest::Transfer& t, CURLcode result, long status, HttpOutcome& outcome,
+               std::string& error) {
+    if (t.overLimit) {
+        outcome = HttpOutcome::NetworkError;
+        error = "reply too long";
+    } else if (result != CURLE_OK) {
+        outcome = HttpOutcome::NetworkError;
+        error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    } else if (status >= 400) {
+        outcome = HttpOutcome::ServerError;
+        error = "HTTP " + std::to_string(status);
+    } else {
+        outcome = HttpOutcome::Ok;
+    }
+}
+
+} // namespace
+
 void HttpClient::beginFrame(Scene&) {
+    ++multi_->frame;
     if (multi_->requests.empty()) return;
     int running = 0;
     curl_multi_perform(multi_->handle, &running);
@@ -131,20 +161,23 @@ void HttpClient::beginFrame(Scene&) {
         HttpRequest::Transfer& t = *r.transfer_;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status_);
         r.body_ = std::move(t.body);
-        if (t.overLimit) {
-            r.outcome_ = HttpOutcome::NetworkError;
-            r.error_ = "reply too long";
-        } else if (msg->data.result != CURLE_OK) {
-            r.outcome_ = HttpOutcome::NetworkError;
-            r.error_ = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
-        } else if (r.status_ >= 400) {
-            r.outcome_ = HttpOutcome::ServerError;
-            r.error_ = "HTTP " + std::to_string(r.status_);
-        } else {
-            r.outcome_ = HttpOutcome::Ok;
-        }
-        r.completion_.complete();
+        readEnded(t, msg->data.result, r.status_, t.ended, r.error_);
+        multi_->held.emplace_back(msg->easy_handle, multi_->frame + multi_->hold);
     }
+    // Handed over in the order they ended; a dropped request took its entry with it.
+    std::erase_if(multi_->held, [&](const std::pair<CURL*, int64_t>& h) {
+        if (h.second > multi_->frame) return false;
+        auto it = multi_->requests.find(h.first);
+        if (it == multi_->requests.end()) return true;
+        HttpRequest& r = *it->second;
+        r.outcome_ = r.transfer_->ended;
+        r.completion_.complete();
+        return true;
+    });
+}
+
+void HttpClient::setHoldFrames(int frames) {
+    multi_->hold = std::max(0, frames);
 }
 
 size_t HttpClient::inFlight() const {

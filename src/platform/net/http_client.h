@@ -71,7 +71,11 @@ class HttpClient : public SceneSystem {
     /// A request that failed before it was sent (a network error with `error` as its text).
     static std::shared_ptr<HttpRequest> refused(std::string error);
     void beginFrame(Scene&) override;
+    /// Requests not yet handed over (a held reply counts until it is).
     size_t inFlight() const;
+    /// Hands each transfer that ends from now on to its waiters `frames` frames after the one it ended
+    /// in (0 at first: in that frame), so a script can show that nothing depends on when a reply comes.
+    void setHoldFrames(int frames);
 
     struct Multi; ///< the curl side, private to http_client.cpp
 

@@ -80,10 +80,17 @@ class PhysicsWorld : public SceneSystem {
     void setSleepingEnabled(bool on);
     /// m/s and rad/s below which a body counts as resting, and the game seconds it must rest to sleep.
     void setSleepThresholds(float linear, float angular, float seconds);
-    /// A step's sub-steps spread over the frames it spans (off at first: docs/performance.md says what
-    /// in the game still tells the two apart); off, each step runs whole.
+    /// A step's sub-steps spread over the frames it spans (off at first; the game scene turns it on,
+    /// docs/performance.md); off, each step runs whole.
     bool spreadSubSteps() const;
     void setSpreadSubSteps(bool on);
+    /// Welded blocks at rest in one grid cell move as one compound body, its welds judged by a load
+    /// estimate (docs/physics.md); off, every weld is a joint of its own. Worlds made later start with
+    /// `chunkingByDefault`.
+    bool chunking() const;
+    void setChunking(bool on);
+    static bool chunkingByDefault() { return chunkingByDefault_; }
+    static void setChunkingByDefault(bool on) { chunkingByDefault_ = on; }
     /// True while a step's sub-steps are still running over the coming frames.
     bool stepInFlight() const;
     /// Runs `f` now, or, while a step is in flight, right after that step has landed (its poses written,
@@ -103,6 +110,7 @@ class PhysicsWorld : public SceneSystem {
     friend class Joint;
     friend struct physics::WorldState;
     std::unique_ptr<physics::WorldState> state_;
+    static bool chunkingByDefault_;
 };
 
 } // namespace destruct

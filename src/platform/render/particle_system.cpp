@@ -82,7 +82,9 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::emitOne(Vec3 origin, float scale) {
-    Random& rnd = Random::global();
+    // Particles only show: drawing from the simulation's generator would shift every later draw of it
+    // by when the frames that emit them fall (a step's events told a few frames late, say).
+    static Random& rnd = Random::stream("particles");
     Vec3 dir = randomDirection(rnd);
     Particle p;
     p.position = origin + dir * (shapeRadius * scale * rnd.value());

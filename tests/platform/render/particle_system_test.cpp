@@ -1,6 +1,7 @@
 // ParticleSystem: bursts, the steady rate, motion, ageing and size over lifetime, stepped in game time.
 #include "platform/render/particle_system.h"
 
+#include "platform/core/random.h"
 #include "platform/scene/entity.h"
 #include "support/scene_test_context.h"
 
@@ -44,6 +45,25 @@ TEST_F(ParticleSystemTest, ABurstStartsAtTheEmitterScaledByItsEntityUpToTheLimit
         EXPECT_FLOAT_EQ(q.size, 1);
         EXPECT_FLOAT_EQ(q.age, 0);
     }
+}
+
+// Particles only show: however many a frame emits, the simulation's draws after them are the ones it
+// would have drawn without them, and a seed fixes the particles too.
+TEST_F(ParticleSystemTest, EmittingDrawsNothingFromTheSimulationsGenerator) {
+    ParticleSystem* p = emitter();
+    p->shapeRadius = 1;
+    Random::seedAll(11);
+    float expected = Random::global().range(0.0f, 1.0f);
+    Random::seedAll(11);
+    p->emit(40);
+    std::vector<Particle> first = p->particles();
+    EXPECT_EQ(Random::global().range(0.0f, 1.0f), expected);
+    p->clear();
+    Random::seedAll(11);
+    p->emit(40);
+    ASSERT_EQ(p->particles().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(p->particles()[i].position, first[i].position) << i;
 }
 
 TEST_F(ParticleSystemTest, ParticlesMoveFallAgeAndGoAtTheEndOfTheirLifetime) {

@@ -83,7 +83,7 @@ void run(int passes) {
         });
         if (step < kWarmUp) continue;
         times.ms.push_back(ms);
-        for (int i = 0; i < kChunks; ++i) { // the same loads solved to the end, for the error
+        for (int i = 0; i < kChunks; ++i) { // the same loads solved to convergence, for the error
             load(exact[i], c, i, step);
             exact[i].solve(200, kStep);
             for (int k = 0; k < int(c.bonds.size()); ++k) {

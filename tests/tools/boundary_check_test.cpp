@@ -83,6 +83,7 @@ const FixtureFile kFixture[] = {
     {"server/db.cpp", "#include <pqxx/pqxx>", nullptr},
     {"tests/server/tls_fixture.cpp", "#include <openssl/ssl.h>", nullptr},
     {"bench/raw_world.h", "#include <btBulletDynamicsCommon.h>", nullptr},
+    {"bench/solver_bench.cpp", "#include \"platform/physics/internal/stress_solver.h\"", nullptr},
     {"src/game/scene_setup.cpp", "#include \"platform/physics/rigidbody.h\"", nullptr},
     {"src/game/notes.cpp", "// #include <SDL.h> would pull the window in", nullptr},
 };

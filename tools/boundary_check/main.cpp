@@ -171,6 +171,7 @@ std::optional<std::string> breach(const std::string& file, const std::string& in
                "widgets";
     // Benchmarks time a module's parts as its tests check them (the stress solver alone, say).
     if (auto module = internalModuleOf(include)) {
+        // The benchmarks time what the tests check, internals included.
         if (!startsWith(file, "src/platform/" + *module + "/") &&
             !startsWith(file, "tests/platform/" + *module + "/") && !startsWith(file, "bench/"))
             return "only the " + *module +

@@ -1,8 +1,10 @@
-// StressSolver's spanning forest: what the passes leave unbalanced, carried to the supports.
+// StressSolver's spanning forest: what the passes leave unbalanced, carried to the supports, and the
+// bonds whose loads statics decides.
 #include "platform/physics/internal/stress_solver.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace destruct::physics {
 
@@ -25,7 +27,6 @@ void StressSolver::grow() {
             partHeld_.push_back(true);
             visit_.push_back(i);
         }
-    int treeBonds = 0;
     for (size_t q = 0, nextFree = 0;; ++q) {
         if (q == visit_.size()) {
             while (nextFree < static_cast<size_t>(n) && part_[nextFree] >= 0)
@@ -41,16 +42,64 @@ void StressSolver::grow() {
             if (part_[j] >= 0) continue;
             part_[j] = part_[i];
             parentBond_[j] = k;
-            ++treeBonds;
             visit_.push_back(j);
         }
     }
-    // A bond between two fixed nodes carries nothing and closes no loop the passes could spread over.
-    int between = 0;
-    for (const StressBond& b : bonds_)
-        if (nodes_[b.a].mass <= 0 && nodes_[b.b].mass <= 0) ++between;
-    loops_ = treeBonds + between < bondCount();
+    findDeterminate();
     grown_ = true;
+}
+
+/// The bonds whose load statics alone decides: the bridges of the graph with all fixed nodes made one
+/// (Tarjan's low links, iteratively). A bond between two fixed nodes carries nothing.
+void StressSolver::findDeterminate() {
+    int n = nodeCount();
+    auto vertex = [&](int i) { return nodes_[i].mass <= 0 ? n : i; };
+    std::vector<std::vector<std::pair<int, int>>> next(static_cast<size_t>(n) + 1); // (vertex, bond)
+    for (int k = 0; k < bondCount(); ++k) {
+        int a = vertex(bonds_[k].a), b = vertex(bonds_[k].b);
+        if (a == b) continue;
+        next[a].push_back({b, k});
+        next[b].push_back({a, k});
+    }
+    determinate_.assign(bonds_.size(), 0);
+    std::vector<int> found(static_cast<size_t>(n) + 1, -1), low(static_cast<size_t>(n) + 1, 0);
+    struct Frame {
+        int v, via;
+        size_t edge;
+    };
+    std::vector<Frame> stack;
+    int clock = 0;
+    for (int start = n; start >= 0; --start) {
+        if (found[start] >= 0) continue;
+        found[start] = low[start] = clock++;
+        stack.push_back({start, -1, 0});
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.edge < next[f.v].size()) {
+                auto [to, k] = next[f.v][f.edge++];
+                if (k == f.via) continue;
+                if (found[to] < 0) {
+                    found[to] = low[to] = clock++;
+                    stack.push_back({to, k, 0});
+                } else {
+                    low[f.v] = std::min(low[f.v], found[to]);
+                }
+                continue;
+            }
+            Frame done = f;
+            stack.pop_back();
+            if (stack.empty()) break;
+            int parent = stack.back().v;
+            low[parent] = std::min(low[parent], low[done.v]);
+            if (low[done.v] > found[parent]) determinate_[done.via] = 1;
+        }
+    }
+    loops_ = false;
+    determinates_ = false;
+    for (int k = 0; k < bondCount(); ++k) {
+        if (!determinate_[k] && vertex(bonds_[k].a) != vertex(bonds_[k].b)) loops_ = true;
+        if (determinate_[k]) determinates_ = true;
+    }
 }
 
 namespace {

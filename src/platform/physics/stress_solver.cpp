@@ -46,6 +46,8 @@ void StressSolver::reset(int nodeCount, std::vector<StressBond> bonds) {
     invInertia_.assign(nodes, 0.0f);
     grown_ = false;
     shaped_ = false;
+    started_ = false;
+    lastRz_ = 0;
 }
 
 void StressSolver::setNode(int i, const StressNode& n) {
@@ -58,6 +60,8 @@ void StressSolver::setNode(int i, const StressNode& n) {
 /// The nodes' motion over the step under their loads and the warm start's impulses.
 void StressSolver::prepare(float dt) {
     loadEnergy_ = 0;
+    if (dt != lastDt_) lastRz_ = 0; // directions are impulses over the step
+    lastDt_ = dt;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const StressNode& n = nodes_[i];
         bool fixed = n.mass <= 0;
@@ -95,9 +99,10 @@ void StressSolver::shape() {
         r.invAngular = ia + ib > 0 ? 1.0f / (ia + ib) : 0.0f;
     }
     shaped_ = true;
+    lastRz_ = 0; // the search direction was for other rows
 }
 
-void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
+inline void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
     Twist& a = m[r.a];
     Twist& b = m[r.b];
     a.lin -= i.lin * invMass_[r.a];
@@ -106,14 +111,14 @@ void StressSolver::apply(const Row& r, std::vector<Twist>& m, Twist i) const {
     b.ang += (cross(r.rb, i.lin) + i.ang) * invInertia_[r.b];
 }
 
-StressSolver::Twist StressSolver::relative(const Row& r, const std::vector<Twist>& m) const {
+inline StressSolver::Twist StressSolver::relative(const Row& r, const std::vector<Twist>& m) const {
     const Twist& a = m[r.a];
     const Twist& b = m[r.b];
     return {(b.lin + cross(b.ang, r.rb)) - (a.lin + cross(a.ang, r.ra)), b.ang - a.ang};
 }
 
 /// The impulse that takes a bond's relative motion `u` away on its own: its inverse block.
-StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
+inline StressSolver::Twist StressSolver::precondition(const Row& r, Twist u) const {
     Vec3 along = r.axis * dot(u.lin, r.axis);
     return {along * r.invAlong + (u.lin - along) * r.invAcross, u.ang * r.invAngular};
 }
@@ -130,23 +135,37 @@ void StressSolver::passes(int count) {
         Twist u = relative(rows_[k], motion_);
         residual_[k] = {-u.lin, -u.ang};
         step_[k] = precondition(rows_[k], residual_[k]);
-        direction_[k] = step_[k];
         rz += dot6(residual_[k], step_[k]);
     }
+    // The last solve's search direction carries on, so the passes of successive steps add up to one
+    // long run instead of short restarts, which stall on tall parts. Each step's length is measured
+    // along the direction taken, so loads that changed cost conjugacy, never accuracy. But a kept
+    // direction scaled up brings its rounding noise along (loads circling loops, which the step length
+    // cannot see): the run starts afresh when the loads changed (the residual is well over what the last
+    // solve left) or the residual has grown past where the run began.
+    double previous = lastRz_ > 0 && rz <= 2 * leftRz_ && rz <= runStartRz_ ? lastRz_ : 0.0;
+    if (previous == 0) runStartRz_ = rz;
+    lastRz_ = 0;
     // Float residuals stop shrinking near a millionth of the load; past that the search directions are
     // noise and the step lengths blow up.
     double enough = 1e-11 * std::max(loadEnergy_, rz);
     for (int pass = 0; pass < count && rz > enough; ++pass) {
+        float beta = previous > 0 ? static_cast<float>(rz / previous) : 0.0f;
         std::fill(response_.begin(), response_.end(), Twist{});
+        for (int k = 0; k < n; ++k) {
+            direction_[k].lin = step_[k].lin + direction_[k].lin * beta;
+            direction_[k].ang = step_[k].ang + direction_[k].ang * beta;
+        }
         for (int k = 0; k < n; ++k)
             apply(rows_[k], response_, direction_[k]);
-        double curvature = 0;
+        double curvature = 0, slope = 0;
         for (int k = 0; k < n; ++k) {
             change_[k] = relative(rows_[k], response_);
             curvature += dot6(direction_[k], change_[k]);
+            slope += dot6(direction_[k], residual_[k]);
         }
-        if (!(curvature > 0)) break;
-        float alpha = static_cast<float>(rz / curvature);
+        if (!(curvature > 0)) return;
+        float alpha = static_cast<float>(slope / curvature);
         double next = 0;
         for (int k = 0; k < n; ++k) {
             impulse_[k].lin += direction_[k].lin * alpha;
@@ -160,11 +179,9 @@ void StressSolver::passes(int count) {
             motion_[i].lin += response_[i].lin * alpha;
             motion_[i].ang += response_[i].ang * alpha;
         }
-        float beta = static_cast<float>(next / rz);
-        for (int k = 0; k < n; ++k) {
-            direction_[k].lin = step_[k].lin + direction_[k].lin * beta;
-            direction_[k].ang = step_[k].ang + direction_[k].ang * beta;
-        }
+        previous = rz;
+        lastRz_ = rz;
+        leftRz_ = next;
         rz = next;
     }
 }
@@ -172,8 +189,11 @@ void StressSolver::passes(int count) {
 void StressSolver::finish(float dt) {
     for (int k = 0; k < bondCount(); ++k) {
         warm_[k] = {impulse_[k].lin / dt, impulse_[k].ang / dt};
-        Vec3 force = warm_[k].lin + carried_[k].lin;
-        Vec3 torque = warm_[k].ang + carried_[k].ang;
+        Vec3 force = warm_[k].lin, torque = warm_[k].ang;
+        if (determinate_[k]) {
+            force += carried_[k].lin;
+            torque += carried_[k].ang;
+        }
         loads_[k] = bondLoad(force, torque + cross(rows_[k].fromAnchor, force), bonds_[k].normal);
     }
 }
@@ -182,14 +202,16 @@ float StressSolver::solve(int count, float dt) {
     if (dt <= 0 || bonds_.empty()) return 0.0f;
     if (!grown_) grow();
     prepare(dt);
-    if (loops_) passes(count);
-    carryUnbalanced(dt);
-    finish(dt);
     float largest = 0;
-    if (loops_)
-        for (const Twist& c : carried_)
-            largest = std::max(largest, c.lin.length());
-    return largest;
+    if (loops_) {
+        passes(started_ ? count : std::max(count, kFirstPasses));
+        for (int k = 0; k < bondCount(); ++k)
+            largest = std::max(largest, step_[k].lin.length());
+    }
+    started_ = true;
+    if (determinates_) carryUnbalanced(dt);
+    finish(dt);
+    return largest / dt;
 }
 
 } // namespace destruct::physics

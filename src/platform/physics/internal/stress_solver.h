@@ -41,21 +41,29 @@ BondLoad bondLoad(Vec3 force, Vec3 torque, Vec3 normal);
 /// The loads the welds of one chunk carry. Each bond is a rigid six-degree-of-freedom constraint between
 /// its two nodes; the passes look for the bond impulses that cancel the relative motion the external
 /// loads would give the nodes over one step (a bond's force is its impulse over the step), warm-started
-/// from the last solve, so steady loads converge over steps with few passes each. Whatever the passes
-/// have not placed yet is carried, for this solve's report only, along a spanning forest grown from the
-/// fixed nodes (which take anything): every reported load is in balance, exact at once wherever the
-/// graph has no loops (a column, a cantilever), and spreads over the loops as the passes converge.
-/// Positions, anchors, normals, forces and torques may be in any one frame fixed to the chunk: the world
-/// for a chunk at rest, the chunk's own frame for one that moves, so the warm start still fits as it
-/// turns.
+/// from the last solve, so steady loads converge over steps with few passes each. Fixed nodes take
+/// anything. Where loops leave the loads undecided by statics, the passes settle on the least-squares
+/// share, each bond weighted by its own block (welds between light blocks take less, as softer ones). A bond
+/// on no loop (a column, a cantilever, a deck hanging from one end) has its load decided by statics alone: it
+/// is reported exact at once, whatever the passes have reached, by carrying what they leave unbalanced along
+/// a spanning forest grown from the fixed nodes. Positions, anchors, normals, forces and torques may be in
+/// any one frame fixed to the chunk: the world for a chunk at rest, the chunk's own frame for one that moves,
+/// so the warm start still fits as it turns.
 class StressSolver {
   public:
+    /// Passes a sub-step that keep 6,000 welds in stone chunks within a few newtons of the converged
+    /// loads while contacts swing (bench/stress_bench.cpp).
+    static constexpr int kPasses = 4;
+    /// The first solve after a reset has nothing to start from: it runs at least this many.
+    static constexpr int kFirstPasses = 32;
+
     /// A new graph (bond ends in [0, nodeCount)); every node starts fixed and unloaded. Forgets the warm
     /// start.
     void reset(int nodeCount, std::vector<StressBond> bonds);
     void setNode(int i, const StressNode& n);
-    /// `passes` from the last solution; returns the largest force residual left, N: what the passes
-    /// still leave to the spanning forest (0 where the graph has no loops, where that is exact).
+    /// `passes` from the last solution (at least kFirstPasses after a reset); returns the largest force
+    /// residual left, N: the most a weld's own solve would still change its force (0 where the graph has
+    /// no loops, where statics alone is exact).
     float solve(int passes, float dt);
     const BondLoad& load(int bond) const { return loads_[bond]; }
     int bondCount() const { return static_cast<int>(bonds_.size()); }
@@ -87,6 +95,7 @@ class StressSolver {
     void finish(float dt);
     // The spanning forest (stress_forest.cpp).
     void grow();
+    void findDeterminate();
     void carryUnbalanced(float dt);
     void removeRigidMotion(std::vector<Twist>& unbalanced) const;
 
@@ -104,11 +113,18 @@ class StressSolver {
     // The forest: nodes from the roots outward, each non-root's bond towards its root, each node's part.
     std::vector<int> visit_, parentBond_, part_;
     std::vector<bool> partHeld_;    ///< a part is held when its root is fixed
+    std::vector<char> determinate_; ///< per bond: on no loop, so statics alone decides its load
     std::vector<Twist> unbalanced_; ///< per node, while carrying: what is left to pass on, about it
-    double loadEnergy_ = 0;         ///< the loads' kinetic energy over one step, the residuals' scale
-    bool loops_ = false;
+    double lastRz_ = 0;             ///< the residual norm the last direction was built from; 0: start afresh
+    double leftRz_ = 0;     ///< the residual norm the last solve left: what unchanged loads would show
+    double runStartRz_ = 0; ///< the residual norm where the current run of directions began
+    float lastDt_ = 0;
+    double loadEnergy_ = 0;     ///< the loads' kinetic energy over one step, the residuals' scale
+    bool loops_ = false;        ///< some bond lies on a loop: there is work for the passes
+    bool determinates_ = false; ///< some bond lies on none: the forest carries its load
     bool grown_ = false;
-    bool shaped_ = false; ///< rows fit the nodes' positions, masses and inertias
+    bool started_ = false; ///< a solve since the reset: there is a warm start
+    bool shaped_ = false;  ///< rows fit the nodes' positions, masses and inertias
 };
 
 /// A load carried jointly by several welds (a joint between two chunks that stands for them): force F and

@@ -55,9 +55,9 @@ TEST_F(WorkshopReplies, LoginReadsTheAccountIdAndReportsRefusals) {
         bool loggedIn;
     };
     const Case cases[] = {
-        {"Logged|42|extra", 42, {"Processing...", kWhite, false}, true},
-        {"Logged|abc", 0, {"Processing...", kWhite, false}, true},
-        {"Logged", -1, {"Processing...", kWhite, false}, true},
+        {"Logged|42|extra", 42, {"Logged in as: Player", kWhite, true}, true},
+        {"Logged|abc", 0, {"Logged in as: Player", kWhite, true}, true},
+        {"Logged", -1, {"Logged in as: Player", kWhite, true}, true},
         {"NoUser", -1, {"User with this nickname doesn`t exist", kRed, false}, false},
         {"WrongPass", -1, {"Wrong password", kRed, false}, false},
         {"Limited", -1, {replies::kLimitedMessage, kRed, false}, false},

@@ -73,7 +73,8 @@ TEST(StoredNames, PreferenceKeysAreSpelledAsStored) {
         {prefkey::kZBAgreement, "ZB_agreement"},
         {prefkey::kGamePage, "GamePage"},
     };
-    for (const auto& [constant, stored] : keys) EXPECT_STREQ(constant, stored) << "stored key " << stored;
+    for (const auto& [constant, stored] : keys)
+        EXPECT_STREQ(constant, stored) << "stored key " << stored;
     // Composed keys: map slots, the play slot, a tutorial's step, an authored translation.
     EXPECT_EQ(prefkey::mapSlot(0), "Map0");
     EXPECT_EQ(prefkey::mapSlot(29), "Map29");
@@ -118,15 +119,18 @@ struct TemplateNames {
                 fields.insert(key);
                 if (type == "Destructer" && key == "debs")
                     for (const auto& d : value)
-                        for (const auto& [k, v] : d.items()) debrieFields.insert(k);
+                        for (const auto& [k, v] : d.items())
+                            debrieFields.insert(k);
             }
         }
-        for (const auto& child : e.value("children", nlohmann::json::array())) walk(child);
+        for (const auto& child : e.value("children", nlohmann::json::array()))
+            walk(child);
     }
     static const TemplateNames& shipped() {
         static const TemplateNames names = [] {
             TemplateNames t;
-            for (const auto& f : std::filesystem::recursive_directory_iterator(sourcePath("/assets/templates")))
+            for (const auto& f :
+                 std::filesystem::recursive_directory_iterator(sourcePath("/assets/templates")))
                 if (f.path().extension() == ".json") t.walk(nlohmann::json::parse(std::ifstream(f.path())));
             return t;
         }();
@@ -177,9 +181,10 @@ TEST(StoredNames, TemplatesNameRegisteredTypesAndTheirFields) {
 
 TEST(StoredNames, TypesTheConsoleAndScenesNameAreRegistered) {
     // Built by the scene code or reached by `add @N Type` and `get Type.field`; no template carries them.
-    for (const char* type : {"scenesettings", "Jost", "Debries", "Builder", "Mapper", "PauseMenu", "Pausepress",
-                             "HUDController", "LanguageManager", "DatabaseManager", "FPSshower", "MusVolume",
-                             "Velcro", "LandingMarker", "TouchLayout", "JoyController", "MoveJoystick"})
+    for (const char* type :
+         {"scenesettings", "Jost", "Debries", "Builder", "Mapper", "PauseMenu", "Pausepress", "HUDController",
+          "LanguageManager", "DatabaseManager", "FPSshower", "MusVolume", "Velcro", "LandingMarker",
+          "TouchLayout", "JoyController", "MoveJoystick"})
         EXPECT_TRUE(ComponentRegistry::has(type)) << type;
 }
 
@@ -198,8 +203,9 @@ TEST(StoredNames, WorkshopRequestKindsAndFieldsAreTheServersOwn) {
     test::TestServer ws("sqlite");
     ASSERT_TRUE(ws.server()) << ws.error();
     using test::Fields;
-    EXPECT_EQ(ws.post("userstart.php", {{"Login", "Namer"}, {"Password", "secret1"}, {"Registrate", "true"}}).body,
-              "Registred");
+    EXPECT_EQ(
+        ws.post("userstart.php", {{"Login", "Namer"}, {"Password", "secret1"}, {"Registrate", "true"}}).body,
+        "Registred");
     const std::string logged =
         ws.post("userstart.php",
                 {{"Login", "Namer"}, {"Password", "secret1"}, {"Registrate", "false"}, {"Device", "Android"}})
@@ -227,10 +233,11 @@ TEST(StoredNames, WorkshopRequestKindsAndFieldsAreTheServersOwn) {
         const std::string body = ws.post("usercontroller.php", f).body;
         EXPECT_EQ(body.rfind(r.replyStart, 0), 0u) << r.fields.front().second << " answered " << body;
     }
-    EXPECT_EQ(ws.post("userstart.php", {{"Login", "Namer"}, {"Password", "wrong11"}, {"Registrate", "false"},
-                                        {"Device", "Android"}})
-                  .body,
-              "WrongPass");
+    EXPECT_EQ(
+        ws.post("userstart.php",
+                {{"Login", "Namer"}, {"Password", "wrong11"}, {"Registrate", "false"}, {"Device", "Android"}})
+            .body,
+        "WrongPass");
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST(StoredNames, WorkshopRequestKindsAndFieldsAreTheServersOwn) {
         {{{"Asker", "setusersmapavailability"}, {"Availability", "1"}, {"Slot", "0"}}, "Sent"},
         {{{"Asker", "getusersmap"}, {"Slot", "0"}}, "1|0|0|0|0%"},
         {{{"Asker", "getusersamount"}}, "1"},
-        {{{"Asker", "getrandommap3"}, {"ID", id}, {"Slot", "1"}, {"Params", "0/0"}}, id + "/0/Namer|"},
+        // ID -1: asked as nobody, since the draw leaves out the asker's own maps.
+        {{{"Asker", "getrandommap3"}, {"ID", "-1"}, {"Slot", "1"}, {"Params", "0/0"}}, id + "/0/Namer|"},
         {{{"Asker", "ratemap"}, {"Slot", "1"}, {"Map", id + "/0/Namer"}}, "OwnMap%"},
         {{{"Asker", "renamed"}}, "UnknownAsker"},
     };

@@ -55,72 +55,73 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
 
     // Scene data: the interface and the parts of the scene the editor switches.
     std::vector<Ref<Entity>> unBuild; ///< hidden while editing; the first stays hidden after leaving
-    Ref<Entity> menuBuild;
-    Ref<Entity> notSaved;     ///< dialog: switching slots with unsaved changes
-    Ref<Entity> notSavedBack; ///< dialog: leaving with unsaved changes
-    Ref<Entity> notSavedMaps; ///< dialog: the pause menu's Maps while editing with unsaved changes
-    Ref<Entity> mapchanger;
-    Ref<Entity> fixScene;
-    Ref<Entity> colliderUnder; ///< the build floor, shown while editing
-    Ref<Entity> typeDemo;
-    Ref<Text> loaderT; ///< status text; its parent is the loader panel
-    Ref<Text> cmapT;   ///< slot text, "1/30"
-    Ref<Text> objCountT;
+    Ref<Entity> menuBuild;            ///< the editor's interface, shown while editing
+    Ref<Entity> notSaved;             ///< dialog: switching slots with unsaved changes
+    Ref<Entity> notSavedBack;         ///< dialog: leaving with unsaved changes
+    Ref<Entity> notSavedMaps;         ///< dialog: the pause menu's Maps while editing with unsaved changes
+    Ref<Entity> mapchanger;           ///< the slot switcher, shown while editing
+    Ref<Entity> fixScene;             ///< box collider used in play, mesh collider used while editing
+    Ref<Entity> colliderUnder;        ///< the build floor, shown while editing
+    Ref<Entity> typeDemo;             ///< decoration spun while the editor runs
+    Ref<Text> loaderT;                ///< status text; its parent is the loader panel
+    Ref<Text> cmapT;                  ///< slot text, "1/30"
+    Ref<Text> objCountT;              ///< object counter text
 
     // Catalogues.
-    std::vector<BuildObject> block;
-    std::vector<InventoryItem> items;
+    std::vector<BuildObject> block;                 ///< block catalogue
+    std::vector<InventoryItem> items;               ///< item catalogue
     std::vector<std::string> Mats;                  ///< material library names of the block materials
     std::vector<std::string> sMats;                 ///< one icon per material
     std::vector<std::shared_ptr<Material>> demoMat; ///< [0] the valid tint, [1] the invalid tint
-    TemplateRef dirsPrefab;
+    TemplateRef dirsPrefab;                         ///< direction arrows attached to every preview
 
     // Inventory and preview.
-    Ref<Image> sDemo;
-    Ref<Entity> inventoryPanel;
-    Ref<Entity> curItem; ///< the selection highlight
-    Ref<Entity> OffsetPanel;
-    Ref<Toggle> smartBuildTgl;
-    bool smartBuilder = true;
-    int curType = 0;
-    int curMat = 0;
-    bool blockPlacing = true;
-    Ref<Entity> demoPlace; ///< the preview
-    Quat objsRot;
-    Ref<Camera> cam;
-    std::optional<RaycastHit> HitInfo;
+    Ref<Image> sDemo;                  ///< shows the current material's icon
+    Ref<Entity> inventoryPanel;        ///< its second child holds the item grid, then the block grid
+    Ref<Entity> curItem;               ///< the selection highlight
+    Ref<Entity> OffsetPanel;           ///< the extra-offset sliders of free placement
+    Ref<Toggle> smartBuildTgl;         ///< the placement-mode switch
+    bool smartBuilder = true;          ///< smart placement (true) or free placement
+    int curType = 0;                   ///< index of the chosen catalogue entry
+    int curMat = 0;                    ///< index of the chosen block material in `Mats`
+    bool blockPlacing = true;          ///< the chosen entry is a block (true) or an item
+    Ref<Entity> demoPlace;             ///< the preview
+    Quat objsRot;                      ///< the preview's rotation, given to every placed object
+    Ref<Camera> cam;                   ///< the rig's camera; its forward axis is the aim
+    std::optional<RaycastHit> HitInfo; ///< the aim's last hit
 
     // Placement.
-    float extraOffsetX = 0, extraOffsetY = 0, extraOffsetZ = 0;
-    bool uperrt = false, sidrt = false, cicrot = false;
-    std::vector<bool> axrot{false, false, false};
+    float extraOffsetX = 0, extraOffsetY = 0, extraOffsetZ = 0; ///< free placement's slider offsets
+    bool uperrt = false, sidrt = false, cicrot = false;         ///< preview turned upright, sideways, round
+    std::vector<bool> axrot{false, false, false};               ///< which of x, y, z the preview is turned on
 
     // Build mode and slots.
-    bool saved = true;
-    bool mov = false;
-    bool backed = true;
-    int curMap = 0;
-    int maxlim = kSlotCount;
-    int objLimit = 999999;
-    int objCounter = 0;
-    bool isLoading = false;
-    int frms = 0;
-    std::array<float, 3> minPos{}, maxPos{};
+    bool saved = true;                       ///< the current slot holds no unsaved changes
+    bool mov = false;                        ///< direction (next) of a slot switch waiting for confirmation
+    bool backed = true;                      ///< the editor was last left with Back, or never entered
+    int curMap = 0;                          ///< current slot, 0 to maxlim - 1
+    int maxlim = kSlotCount;                 ///< number of slots
+    int objLimit = 999999;                   ///< most objects the editor holds
+    int objCounter = 0;                      ///< objects in the editor
+    bool isLoading = false;                  ///< a slot load is running
+    int frms = 0;                            ///< frame counter of the workshop panel's refresh
+    std::array<float, 3> minPos{}, maxPos{}; ///< bounds of the last loaded map text
 
     // The workshop panel: one of the account's five server slots beside the local slot.
     using CompareObject = workshopmatch::CompareObject;
     static constexpr int kWorkshopSlots = 5;
     static constexpr int kUploadMin = 50, kUploadMax = static_cast<int>(maptext::kMaxRecords);
-    Ref<Entity> workshopPanel; ///< its second child is the panel's content
-    Ref<Entity> workshopAgreement;
-    Ref<Entity> workshopButton;
-    Ref<Entity> previewCamera; ///< its parent is scaled to the map
-    Ref<Entity> matchRateWorning;
+    Ref<Entity> workshopPanel;     ///< its second child is the panel's content
+    Ref<Entity> workshopAgreement; ///< the agreement dialog
+    Ref<Entity> workshopButton;    ///< the editor button that opens the panel
+    Ref<Entity> previewCamera;     ///< its parent is scaled to the map
+    Ref<Entity> matchRateWorning;  ///< warning before an upload replaces a rated map by a different one
+    /// Slot "n/5", its rating, the match rate, record counts of the local slot and of `lastloadedmap`.
     Ref<Text> curWorkShopSlotT, ratingT, matchRateT, localPartsT, serverPartsT;
-    Ref<Toggle> privateMapTgl;
-    std::string eulaUrl; ///< where the agreement's full text is read
-    bool save = false;   ///< the next loaded map text is stored into the local slot
-    int workshopSlot = 0;
+    Ref<Toggle> privateMapTgl; ///< on: the shown slot is private
+    std::string eulaUrl;       ///< where the agreement's full text is read
+    bool save = false;         ///< the next loaded map text is stored into the local slot
+    int workshopSlot = 0;      ///< the shown workshop slot, 0 to 4
     std::string lastloadedmap; ///< the server copy last loaded or uploaded
 
     void visitFields(FieldVisitor& v) override;

@@ -11,15 +11,15 @@ namespace destruct {
 class DebrieSet : public Component {
     DESTRUCT_COMPONENT(DebrieSet)
   public:
-    int rand = 10;
-    int joinType = -1;
-    bool cancolid = true;
-    float mlt = 1;
-    float cf = 1;
-    int listID = -1;
-    bool inited = false;
-    bool isGlass = false;
-    int contacts = 0;
+    int rand = 10;        ///< nothing reads it
+    int joinType = -1;    ///< join kind as a block's; a breaking block copies its own in after activation
+    bool cancolid = true; ///< the welding window is open
+    float mlt = 1;        ///< level mass factor, see levelMassFactor
+    float cf = 1;         ///< joint strength coefficient
+    int listID = -1;      ///< place granted by the debris budget; negative unregistered, -3 while removed
+    bool inited = false;  ///< initialisation had to give the fragment a body; nothing else reads it
+    bool isGlass = false; ///< glass never joins
+    int contacts = 0;     ///< contacts counted while the welding window was open
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
@@ -55,7 +55,7 @@ class DebrieSet : public Component {
 class Debries : public Component {
     DESTRUCT_COMPONENT(Debries)
   public:
-    TemplateRef debries;
+    TemplateRef debries; ///< the template cloned in the entity's place
     void visitFields(FieldVisitor& v) override { v.field("debries", debries); }
     void Dead();
 };

@@ -12,14 +12,14 @@ namespace destruct {
 class Destructer : public Component {
     DESTRUCT_COMPONENT(Destructer)
   public:
-    int joinType = 0;
-    float hp = 10;
-    float tensity = 1;
-    bool earthed = false;
-    std::vector<Debrie> debs = std::vector<Debrie>(3);
-    bool dest = false;
-    bool cancolid = true;
-    int contacts = 0;
+    int joinType = 0;     ///< join kind: 0 stone, 1 wood, 9 any, -1 never; else own kind
+    float hp = 10;        ///< hit points; scaled at random in the start step
+    float tensity = 1;    ///< strength of the ground joints; scaled at random at start
+    bool earthed = false; ///< the block may weld itself to the ground
+    std::vector<Debrie> debs = std::vector<Debrie>(3); ///< fragment sets, one entry per debris detail level
+    bool dest = false;                                 ///< the block has broken; never cleared
+    bool cancolid = true;                              ///< the welding window is open
+    int contacts = 0; ///< contacts begun in the welding window; nothing reads it
 
     void visitFields(FieldVisitor& v) override;
     /// Draws the block's strength and hit points: physics steps run before start steps, and a weld

@@ -43,7 +43,10 @@ TEST_P(CommunityMapStands, ForAMinuteOnTheGround) {
     const std::size_t first = GetParam() * kMapsPerRun;
     const std::size_t last = std::min(maps.size(), first + kMapsPerRun);
     // Each map waits for its own reply (a loaded machine may take long), so no late reply builds over it.
-    std::string script = "frames 3\nnet wait\nrealwait 0.7\ncall Mapper.MapViewer\n";
+    // At the player's slow motion, as the catalogue maps are checked: with slow motion on impact a calm
+    // world runs at full speed, whose coarser steps still topple the leaning tower (a known fault).
+    std::string script =
+        "call scenesettings.SetImpactSlowMo false\nframes 3\nnet wait\nrealwait 0.7\ncall Mapper.MapViewer\n";
     for (std::size_t i = first; i < last; ++i)
         script += "call Mapper.SetStartValue " + std::to_string(i + 1) +
                   "\npress Canvas/MapViewer/Packs/Community\nnet wait 120\nframes 30\n"

@@ -117,6 +117,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     Ref<Entity> previewCamera; ///< its parent is scaled to the map
     Ref<Entity> matchRateWorning;
     Ref<Text> curWorkShopSlotT, ratingT, matchRateT, localPartsT, serverPartsT;
+    Ref<Text> shareNoteT; ///< what the local slot lacks before it can be uploaded; empty when it can
     Ref<Toggle> privateMapTgl;
     std::string eulaUrl; ///< where the agreement's full text is read
     bool save = false;   ///< the next loaded map text is stored into the local slot
@@ -131,6 +132,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     // Build mode.
     /// Enters build mode; while editing with unsaved changes it asks first (the pause menu's Maps).
     void BuildStart() override;
+    bool placing() const override { return enabled(); }
     /// Enters build mode, or starts editing again from the map last played, without asking.
     void GoBuildStart();
     void Play();
@@ -166,7 +168,19 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     Vec3 ObjectPosition(const RaycastHit& hit) const;
     Vec3 SmartPosition(const RaycastHit& hit) const;
     Vec3 SimplePosition(const RaycastHit& hit) const;
+    /// Places the preview's object; when it cannot, `placeNote` and the status box say why.
     void SpawnBox();
+    /// Why a placement now would be refused ("Overlaps a placed object", ...); empty when it would place.
+    std::string placeRefusal() const;
+    std::string placeNote; ///< why the last placement was refused; empty after one that placed
+    static constexpr size_t kAreaMax = 400;
+    /// Lays the chosen block in every free grid cell of the rectangle (or row) from one cell's position to
+    /// another's, at the first one's height, as one undo step; returns how many were laid.
+    int FillArea(Vec3 from, Vec3 to);
+    /// The preview's position now, where the next block would go.
+    Vec3 previewPosition() const;
+    /// The preview follows the aim now (a click reads it before the frame's update).
+    void trackAim() { movePreview(); }
     void DeleteBox();
     void BlockDead();
     void RotateByAxis(int ax);
@@ -212,6 +226,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
         return workshopmatch::CheckMapMatch(newmap, oldmap);
     }
     void UpdatePartsWorkshop();
+    /// "N more blocks to share this map" below the upload floor, the excess above the ceiling, else empty.
+    static std::string shareNote(int records);
     void CheckWrokshopAvalability();
     void PlaceWorkshopCamera();
     void EULAview();
@@ -240,6 +256,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void showSlot();
     void setUnBuildShown(bool shown, bool keepFirstHidden);
     void movePreview();
+    void refusePlacement(const std::string& why);
+    Routine hideNoteLater(std::string why);
     void tintPreview(float height);
     void newPreview(const TemplateRef& look, const std::string& texture);
     Entity* buildObject(const maptext::MapRecord& record, Entity* parent);

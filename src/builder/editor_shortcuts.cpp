@@ -9,6 +9,7 @@
 #include "platform/ui/hit_test.h"
 #include "platform/ui/selectable.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -42,6 +43,32 @@ bool EditorShortcuts::onInterface(Builder& b, Vec2 screen) {
     return b.menuBuild && (top == b.menuBuild.get() || top->transform().isChildOf(*b.menuBuild));
 }
 
+void EditorShortcuts::followDrag(Builder& b, Input& in) {
+    // Pixels a press may move and still be a click, as the desktop counts them.
+    constexpr float kClickSlop = 8;
+    for (const Touch& t : in.touches()) {
+        if (t.fingerId != kMouseLeftFinger) continue;
+        if (t.phase == TouchPhase::Began) {
+            drag_.reset();
+            if (in.touchScreen() || onInterface(b, t.position)) continue;
+            in.setPointer(t.position);
+            b.trackAim();
+            if (!b.HitInfo || b.previewPosition().y < Builder::kPlacementHeight) continue;
+            drag_ = Drag{t.position, b.previewPosition()};
+            in.claim(t.fingerId);
+        } else if (drag_ && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) {
+            const Drag d = *drag_;
+            drag_.reset();
+            if (t.phase == TouchPhase::Canceled) continue;
+            if (std::abs(t.position.x - d.pressedAt.x) + std::abs(t.position.y - d.pressedAt.y) < kClickSlop)
+                continue; // a click, which places one block
+            in.setPointer(t.position);
+            b.trackAim();
+            b.FillArea(d.fromCell, b.previewPosition());
+        }
+    }
+}
+
 void EditorShortcuts::update() {
     Builder* b = Builder::B.get();
     if (!b || !b->enabled()) return;
@@ -50,8 +77,10 @@ void EditorShortcuts::update() {
     if (in.cancelDown() && b->BackOutOfPanel()) in.consumeCancel();
     for (const std::string& chord : in.keysDown())
         apply(*b, chord);
+    followDrag(*b, in);
     for (const Input::Click& c : in.clicks()) {
         if (onInterface(*b, c.position)) continue;
+        b->trackAim(); // the click's own point, even when the pointer moved since the last update
         if (c.button == 1) b->SpawnBox();
         if (c.button == 3) b->DeleteBox();
     }

@@ -19,6 +19,7 @@
 #include "platform/ui/toggle.h"
 #include "ui/hud_controller.h"
 #include "ui/widget_builder.h"
+#include "weapons/slite.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -228,6 +229,8 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     if (auto* m = playerRig->get<Mapper>(); m && m->menubat) b->unBuild.push_back(m->menubat);
     if (auto* hud = playerRig->get<HUDController>(); hud && hud->restartBut)
         b->unBuild.push_back(hud->restartBut);
+    // The launcher would stand in front of the blocks being placed.
+    if (SLite* launcher = playerRig->getInChildren<SLite>(true)) b->unBuild.emplace_back(&launcher->entity());
 
     Entity* root = area(scene, "Editor", canvas, {0, 0}, {1, 1});
     playerRig->add<EditorShortcuts>();

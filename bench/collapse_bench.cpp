@@ -125,25 +125,72 @@ void chargeTheBase(Scene& scene, Entity& map) {
         c->Dead();
 }
 
-void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false) {
+/// What is left of a map's blocks: how many, and how many still stand within 0.5 m of where they began.
+void printBlocks(Entity& map, const std::vector<std::pair<Ref<Destructer>, Vec3>>& at) {
+    int left = 0, standing = 0;
+    for (auto& [d, p] : at) {
+        if (!d || d->destroying()) continue;
+        ++left;
+        standing += distance(d->transform().position(), p) < 0.5f;
+    }
+    (void)map;
+    std::printf("  blocks: %zu at first, %d whole, %d where they stood\n", at.size(), left, standing);
+}
+
+std::vector<std::pair<Ref<Destructer>, Vec3>> blocksOf(Entity& map) {
+    std::vector<std::pair<Ref<Destructer>, Vec3>> at;
+    for (Destructer* d : map.getAllInChildren<Destructer>(true))
+        at.push_back({Ref<Destructer>(d), d->transform().position()});
+    return at;
+}
+
+void printChunks(PhysicsWorld& w) {
+    std::map<std::string, double> s;
+    w.addStats(s);
+    std::printf("  chunks %.0f (%.0f blocks), constraints %.0f, splits %.0f costing %.1f ms in all\n",
+                s["chunks"], s["chunkMembers"], s["joints"], s["total.chunkSplits"], s["total.chunkSplitMs"]);
+}
+
+/// With chunks, on until the standing map has formed them (its blocks at rest long enough), at most 600
+/// frames more: a player looks at a map for some seconds before the first shot.
+void settleIntoChunks(Scene& scene) {
+    PhysicsWorld& w = scene.system<PhysicsWorld>();
+    double last = -1;
+    for (int i = 0, still = 0; i < 600 && still < 30; ++i) {
+        scene.runFrame(kFrame);
+        std::map<std::string, double> s;
+        w.addStats(s);
+        still = s["chunkMembers"] > 0 && s["chunkMembers"] == last ? still + 1 : 0;
+        last = s["chunkMembers"];
+    }
+}
+
+void skyscraper(float speedSetting, const char* label, const char* goal, int frames, bool spread = false,
+                bool chunks = false) {
     Random::global().seed(5);
     CollapseScene c(2000, 0.3f);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     const Template* sky = TemplateLibrary::global().find("maps/towers/skyscraper");
     if (!sky) return (void)std::printf("skipped: no skyscraper map\n");
     Entity* map = c.scene.instantiate(*sky, Mapper::kMapPosition, Quat::identity());
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150); // past the welding window, at the default slow motion
+    if (chunks) settleIntoChunks(c.scene);
     std::map<std::string, double> stats;
     c.world().addStats(stats);
     std::printf("skyscraper welded: %zu welds solved as %.0f constraints\n",
                 map->getAllInChildren<FixedJoint>(true).size(), stats["joints"]);
+    if (chunks) printChunks(c.world());
+    auto at = blocksOf(*map);
     c.ss->SetSpeed(speedSetting);
     chargeTheBase(c.scene, *map);
     BulletPhases phases;
     FrameTimes t = runFrames(c.scene, frames);
     printRow(label, t, goal, c.scene);
+    printBlocks(*map, at);
+    if (chunks) printChunks(c.world());
     printStepSplit(t);
     phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
@@ -166,14 +213,16 @@ void breakCubes(CollapseScene& c, float spacing) {
 }
 
 void fragments(float speedSetting, int movingFrames, const char* movingLabel, const char* movingGoal,
-               bool spread = false) {
+               bool spread = false, bool chunks = false) {
     Random::global().seed(6);
     CollapseScene c(10000, speedSetting);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     breakCubes(c, 1.05f);
     BulletPhases phases;
     FrameTimes t = runFrames(c.scene, movingFrames);
     printRow(movingLabel, t, movingGoal, c.scene);
+    if (chunks) printChunks(c.world());
     phases.print(t.totalMs());
     if (speedSetting == 1) printSpread(t, c.scene);
 }
@@ -214,20 +263,23 @@ void breakTheBase(Entity& map) {
 /// time scale 1 by breaking its bottom layer: the frames' p99 and max with its steps run whole and
 /// spread. No charges: an explosion's particles draw from the game's random numbers every frame, so
 /// with the step's events told later the fragments drawn differ (docs/performance.md).
-void midSize(const char* map, const char* label, bool spread) {
+void midSize(const char* map, const char* label, bool spread, bool chunks = false) {
     Random::global().seed(7);
     CollapseScene c(2000, 0.3f);
     c.world().setSpreadSubSteps(spread);
+    c.world().setChunking(chunks);
     const Template* t = TemplateLibrary::global().find(map);
     if (!t) return (void)std::printf("skipped: no map %s\n", map);
     Entity* built = c.scene.instantiate(*t, Mapper::kMapPosition, Quat::identity());
     c.scene.runFrame(kFrame);
     c.budget(2000);
     runFrames(c.scene, 150);
+    if (chunks) settleIntoChunks(c.scene);
     c.ss->SetSpeed(1);
     breakTheBase(*built);
     FrameTimes f = runFrames(c.scene, 180);
     printRow(label, f, "p99 and max < 33 ms", c.scene);
+    if (chunks) printChunks(c.world());
     printSpread(f, c.scene);
 }
 
@@ -239,6 +291,9 @@ const bool kReports = [] {
         skyscraper(1, "skyscraper demolished, time scale 1, sub-steps spread", "60 frames/s, p99 < 33 ms",
                    120, true);
         skyscraper(0.3f, "skyscraper demolished, debris budget 2,000, time scale 0.09", "120 frames/s", 240);
+        skyscraper(1, "skyscraper demolished, time scale 1, whole, chunks", "60 frames/s, p99 < 33 ms", 120,
+                   false, true);
+        skyscraper(0.3f, "skyscraper demolished, time scale 0.09, chunks", "120 frames/s", 240, false, true);
     });
     addReport("collapse-fragments", [] {
         loadGameContent();
@@ -247,6 +302,10 @@ const bool kReports = [] {
         fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, spread", "30 frames/s",
                   true);
         fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09", "60 frames/s");
+        fragments(1, 60, "10,000 fragments moving (first game second), time scale 1, whole, chunks",
+                  "30 frames/s", false, true);
+        fragments(0.3f, 120, "10,000 fragments moving (first 120 frames), time scale 0.09, chunks",
+                  "60 frames/s", false, true);
         fragmentsAsleep();
     });
     addReport("collapse-mid", [] {
@@ -255,6 +314,7 @@ const bool kReports = [] {
             std::printf("%s brought down at time scale 1\n", map);
             midSize(map, "  each step whole", false);
             midSize(map, "  sub-steps spread", true);
+            midSize(map, "  each step whole, chunks", false, true);
         }
     });
     return true;

@@ -4,7 +4,9 @@
 #include "support/test_paths.h"
 
 #include "game/content.h"
+#include "platform/physics/physics_world.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -28,11 +30,27 @@ class MapStands : public DestructionTest, public ::testing::WithParamInterface<s
         for (auto& e : loadContent(sourcePath("/assets")))
             ADD_FAILURE() << e;
     }
+    void standsWhenLeftAlone(bool chunks);
 };
 
+/// The same, its welded blocks at rest moved as chunks: a measurement run on request
+/// (DESTRUCT_CHUNKED_MAPS=1), not yet a check, as with chunks the tall towers, the glass buildings and a
+/// few others still lose blocks standing (docs/physics.md says which and why).
+class MapStandsInChunks : public MapStands {};
+
 TEST_P(MapStands, WhenLeftAlone) {
+    standsWhenLeftAlone(false);
+}
+
+TEST_P(MapStandsInChunks, WhenLeftAlone) {
+    if (!std::getenv("DESTRUCT_CHUNKED_MAPS")) GTEST_SKIP() << "set DESTRUCT_CHUNKED_MAPS=1 to measure";
+    standsWhenLeftAlone(true);
+}
+
+void MapStands::standsWhenLeftAlone(bool chunks) {
     const Template* map = TemplateLibrary::global().find(GetParam());
     ASSERT_NE(map, nullptr);
+    scene().system<PhysicsWorld>().setChunking(chunks);
     // A fresh player's settings: game speed 0.3 (slow motion) and the stored physics quality 0.8.
     ss().SetPhysics(0.8f);
     ss().SetSpeed(0.3f);
@@ -60,8 +78,9 @@ TEST_P(MapStands, WhenLeftAlone) {
                         << " m";
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()),
-                         [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); });
+auto mapName = [](const auto& info) { return info.param.substr(info.param.rfind('/') + 1); };
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapStands, ::testing::ValuesIn(catalogueMaps()), mapName);
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapStandsInChunks, ::testing::ValuesIn(catalogueMaps()), mapName);
 
 } // namespace
 } // namespace destruct::test

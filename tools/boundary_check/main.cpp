@@ -169,10 +169,13 @@ std::optional<std::string> breach(const std::string& file, const std::string& in
     if (paintsWidgets(file) && readsWidgetModel(include))
         return "the widget painter draws the frame packet's widget items and never reads the scene or its "
                "widgets";
+    // Benchmarks time a module's parts as its tests check them (the stress solver alone, say).
     if (auto module = internalModuleOf(include)) {
+        // The benchmarks time what the tests check, internals included.
         if (!startsWith(file, "src/platform/" + *module + "/") &&
-            !startsWith(file, "tests/platform/" + *module + "/"))
-            return "only the " + *module + " module and its tests include its internal headers";
+            !startsWith(file, "tests/platform/" + *module + "/") && !startsWith(file, "bench/"))
+            return "only the " + *module +
+                   " module, its tests and the benchmarks include its internal headers";
     }
     return climbsTheOrder(file, include);
 }

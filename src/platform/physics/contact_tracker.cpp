@@ -35,8 +35,10 @@ ContactSide sideOf(const ObjectRef& ref, ColliderRecord& c) {
     ContactSide s;
     s.collider = c.collider;
     if (ref.kind == ObjectKind::Body) {
-        s.body = ref.body->body;
-        s.velocity = ref.body->preVelocity;
+        // A chunk's side is the member block whose collider touched.
+        const BodyRecord* b = ref.body->group && c.compoundOf ? c.compoundOf : ref.body;
+        s.body = b->body;
+        s.velocity = b->preVelocity;
     }
     return s;
 }
@@ -119,8 +121,20 @@ void ContactTracker::scan(WorldState& w, StepEvents& out, bool triggers) {
         out.contacts.push_back(contactBegin(m, sideOf(*r0, *c0), sideOf(*r1, *c1)));
     }
     touching_.swap(nextTouching_);
-    for (BodyRecord* b : w.awake.woken)
-        release(*b);
+    for (uint64_t key : lateRelease_)
+        held_.erase(key);
+    lateRelease_.clear();
+    for (BodyRecord* b : w.awake.woken) {
+        if (!b->freshManifolds) {
+            release(*b);
+            continue;
+        }
+        // A chunk made asleep has no manifolds yet: its members' resting contacts come back in the
+        // collision pass after it wakes, and are held until that pass has found them.
+        b->freshManifolds = false;
+        lateRelease_.insert(lateRelease_.end(), b->heldKeys.begin(), b->heldKeys.end());
+        b->heldKeys.clear();
+    }
     if (triggers) sendTriggerPhases(out);
 }
 

@@ -23,7 +23,8 @@ void Joint::onDisable() {
 }
 
 bool Joint::isConnected() const {
-    return record_ && (record_->constraint || record_->carrier);
+    // A weld inside a chunk, or held by the link between two, acts through that chunk or link.
+    return record_ && (record_->constraint || record_->carrier || record_->absorbedIn || record_->linkedBy);
 }
 
 } // namespace destruct

@@ -62,6 +62,13 @@ const bool kRegistered = [] {
                                     if (!j.is_boolean()) throw ConsoleError("expected true or false");
                                     currentWorld().setSpreadSubSteps(j.get<bool>());
                                 }};
+    // Chunks for the running scene and for those made later (a map loaded, a test scene).
+    fields["chunks"] = {[] { return nlohmann::json(PhysicsWorld::chunkingByDefault()); },
+                        [](const nlohmann::json& j) {
+                            if (!j.is_boolean()) throw ConsoleError("expected true or false");
+                            PhysicsWorld::setChunkingByDefault(j.get<bool>());
+                            if (Scene::current()) currentWorld().setChunking(j.get<bool>());
+                        }};
     fields["bodyCount"] = {[] { return nlohmann::json(currentWorld().bodyCount()); },
                            [](const nlohmann::json&) { throw ConsoleError("bodyCount is read-only"); }};
     bindVelocities();

@@ -18,7 +18,11 @@ bool isLayer(int layer) {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : state_(std::make_unique<physics::WorldState>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : state_(std::make_unique<physics::WorldState>(scene)) {
+    state_->chunking = chunkingByDefault_;
+}
+
+bool PhysicsWorld::chunkingByDefault_ = false;
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const {
@@ -47,7 +51,7 @@ int PhysicsWorld::sleepingBodyCount() const {
     // As for a body's own getters: the step in flight is finished first.
     state_->finishFlight();
     for (auto& b : state_->bodies)
-        n += b->inWorld && b->rb->getActivationState() == ISLAND_SLEEPING;
+        n += !b->dead && !b->parked && physics::WorldState::asleep(*b);
     return n;
 }
 
@@ -169,6 +173,18 @@ void PhysicsWorld::setSpreadSubSteps(bool on) {
     state_->spreading = on;
 }
 
+bool PhysicsWorld::chunking() const {
+    return state_->chunking;
+}
+
+void PhysicsWorld::setChunking(bool on) {
+    state_->change([s = state_.get(), on] {
+        s->chunking = on;
+        s->formDue = on;
+        if (!on) s->dissolveChunks();
+    });
+}
+
 bool PhysicsWorld::stepInFlight() const {
     return state_->inFlight();
 }
@@ -198,14 +214,26 @@ void PhysicsWorld::addStats(std::map<std::string, double>& stats) const {
     // stands, not finished, so that asking does not change the frames measured.
     int bodies = bodyCount(), asleep = 0;
     for (auto& b : state_->bodies)
-        asleep += b->inWorld && b->rb->getActivationState() == ISLAND_SLEEPING;
+        asleep += !b->dead && !b->parked && physics::WorldState::asleep(*b);
     stats["bodies"] = bodies;
     stats["bodiesAsleep"] = asleep;
     stats["bodiesAwake"] = bodies - asleep;
     int joints = 0;
     for (auto& j : state_->joints)
         joints += j->constraint != nullptr;
+    for (auto& j : state_->links)
+        joints += j->constraint != nullptr;
     stats["joints"] = joints;
+    int chunks = 0, members = 0;
+    for (auto& c : state_->chunkBodies)
+        if (!c->dead) {
+            ++chunks;
+            members += int(c->group->members.size());
+        }
+    stats["chunks"] = chunks;
+    stats["chunkMembers"] = members;
+    stats["total.chunkSplits"] = double(state_->splits);
+    stats["total.chunkSplitMs"] = state_->splitSeconds * 1e3;
     int touching = 0;
     btDispatcher& d = *state_->dispatcher;
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i)

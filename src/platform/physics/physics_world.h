@@ -84,6 +84,13 @@ class PhysicsWorld : public SceneSystem {
     /// docs/performance.md); off, each step runs whole.
     bool spreadSubSteps() const;
     void setSpreadSubSteps(bool on);
+    /// Welded blocks at rest in one grid cell move as one compound body, its welds judged by a load
+    /// estimate (docs/physics.md); off, every weld is a joint of its own. Worlds made later start with
+    /// `chunkingByDefault`.
+    bool chunking() const;
+    void setChunking(bool on);
+    static bool chunkingByDefault() { return chunkingByDefault_; }
+    static void setChunkingByDefault(bool on) { chunkingByDefault_ = on; }
     /// True while a step's sub-steps are still running over the coming frames.
     bool stepInFlight() const;
     /// Runs `f` now, or, while a step is in flight, right after that step has landed (its poses written,
@@ -103,6 +110,7 @@ class PhysicsWorld : public SceneSystem {
     friend class Joint;
     friend struct physics::WorldState;
     std::unique_ptr<physics::WorldState> state_;
+    static bool chunkingByDefault_;
 };
 
 } // namespace destruct

@@ -32,19 +32,34 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-void applyForce(btRigidBody& rb, btVector3 f, float mass, ForceMode mode) {
+using Motion = physics::WorldState::MemberMotion;
+
+/// On a chunk member, a push acts on the chunk at the member's centre, as its welds would pass it on.
+void applyForce(Motion m, physics::BodyRecord& r, btVector3 f, float mass, ForceMode mode) {
+    btRigidBody& rb = *m.rb;
+    // A chunk member's push is a load its welds pass on to the rest of the chunk.
+    if (m.member) {
+        bool over = mode == ForceMode::Force || mode == ForceMode::Acceleration;
+        float k = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? mass : 1.0f;
+        (over ? r.pushForce : r.pushImpulse) += physics::fromBt(f) * k;
+    }
+    btVector3 arm = physics::toBt(m.arm);
+    bool member = m.member;
     switch (mode) {
     case ForceMode::Force:
-        rb.applyCentralForce(f);
+        member ? rb.applyForce(f, arm) : rb.applyCentralForce(f);
         break;
     case ForceMode::Acceleration:
-        rb.applyCentralForce(f * mass);
+        member ? rb.applyForce(f * mass, arm) : rb.applyCentralForce(f * mass);
         break;
     case ForceMode::Impulse:
-        rb.applyCentralImpulse(f);
+        member ? rb.applyImpulse(f, arm) : rb.applyCentralImpulse(f);
         break;
     case ForceMode::VelocityChange:
-        rb.setLinearVelocity(rb.getLinearVelocity() + f);
+        if (member)
+            rb.applyImpulse(f * mass, arm);
+        else
+            rb.setLinearVelocity(rb.getLinearVelocity() + f);
         break;
     }
     rb.activate(true);
@@ -81,10 +96,15 @@ void landForRead(const Rigidbody& self, physics::BodyRecord* r) {
 /// Runs `f` on the Bullet body now, or once the step in flight has landed: a change from code lands
 /// after the step, where it would have without the spread. The record outlives the wait.
 template <class F> void onBody(const Rigidbody& self, physics::BodyRecord* r, F f) {
-    if (!r->inFlight) return f(*r->rb);
+    if (!r->inFlight) return f(physics::WorldState::motionOf(*r));
     physics::WorldState::of(self, false)->change([r, f] {
-        if (r->rb) f(*r->rb);
+        if (r->rb) f(physics::WorldState::motionOf(*r));
     });
+}
+
+/// The Bullet body that moves this one (its chunk's, for a chunk member).
+btRigidBody* movingBody(physics::BodyRecord* r) {
+    return r ? physics::WorldState::motionOf(*r).rb : nullptr;
 }
 } // namespace
 
@@ -109,8 +129,10 @@ void Rigidbody::onDisable() {
 
 Vec3 Rigidbody::velocity() const {
     landForRead(*this, record_);
-    if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getLinearVelocity());
-    return velocity_;
+    if (!bulletBody(record_)) return velocity_;
+    Motion m = physics::WorldState::motionOf(*record_);
+    return physics::fromBt(m.rb->getLinearVelocity()) +
+           cross(physics::fromBt(m.rb->getAngularVelocity()), m.arm);
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
@@ -119,15 +141,16 @@ void Rigidbody::setVelocity(Vec3 v) {
         velocity_ = v;
         return;
     }
-    onBody(*this, record_, [v](btRigidBody& rb) {
-        rb.setLinearVelocity(physics::toBt(v));
-        rb.activate(true);
+    onBody(*this, record_, [v](Motion m) {
+        // A chunk member takes its chunk along: the chunk's motion at the member becomes v.
+        m.rb->setLinearVelocity(physics::toBt(v - cross(physics::fromBt(m.rb->getAngularVelocity()), m.arm)));
+        m.rb->activate(true);
     });
 }
 
 Vec3 Rigidbody::angularVelocity() const {
     landForRead(*this, record_);
-    if (auto* rb = bulletBody(record_)) return physics::fromBt(rb->getAngularVelocity());
+    if (auto* rb = movingBody(record_)) return physics::fromBt(rb->getAngularVelocity());
     return angularVelocity_;
 }
 
@@ -137,9 +160,9 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
         angularVelocity_ = w;
         return;
     }
-    onBody(*this, record_, [w](btRigidBody& rb) {
-        rb.setAngularVelocity(physics::toBt(w));
-        rb.activate(true);
+    onBody(*this, record_, [w](Motion m) {
+        m.rb->setAngularVelocity(physics::toBt(w));
+        m.rb->activate(true);
     });
 }
 
@@ -154,9 +177,9 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     }
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
-    onBody(*this, r, [w, r, f, m, mode](btRigidBody& rb) {
+    onBody(*this, r, [w, r, f, m, mode](Motion mo) {
         w->refreshFields(*r);
-        applyForce(rb, physics::toBt(f), m, mode);
+        applyForce(mo, *r, physics::toBt(f), m, mode);
     });
 }
 
@@ -168,15 +191,15 @@ void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     }
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
-    onBody(*this, r, [w, r, t, mode](btRigidBody& rb) {
+    onBody(*this, r, [w, r, t, mode](Motion m) {
         w->refreshFields(*r);
-        applyTorque(rb, physics::toBt(t), mode);
+        applyTorque(*m.rb, physics::toBt(t), mode);
     });
 }
 
 void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) {
     if (!record_ || !record_->inFlight) {
-        btRigidBody* rb = bulletBody(record_);
+        btRigidBody* rb = movingBody(record_);
         Quat q = rb ? physics::fromBt(rb->getOrientation()) : transform().rotation();
         return addTorque(q * t, mode);
     }
@@ -184,17 +207,19 @@ void Rigidbody::addRelativeTorque(Vec3 t, ForceMode mode) {
     if (isKinematic || !DESTRUCT_ASSERT(finite(t), "a torque that is not finite")) return;
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
-    onBody(*this, r, [w, r, t, mode](btRigidBody& rb) {
+    onBody(*this, r, [w, r, t, mode](Motion m) {
         w->refreshFields(*r);
-        applyTorque(rb, physics::toBt(physics::fromBt(rb.getOrientation()) * t), mode);
+        applyTorque(*m.rb, physics::toBt(physics::fromBt(m.rb->getOrientation()) * t), mode);
     });
 }
 
 void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (!record_ || !record_->inFlight) {
-        btRigidBody* rb = bulletBody(record_);
-        Vec3 p = rb ? physics::fromBt(rb->getCenterOfMassPosition()) : transform().position();
+        btRigidBody* rb = movingBody(record_);
+        Vec3 p =
+            rb ? physics::fromBt(rb->getCenterOfMassPosition()) + physics::WorldState::motionOf(*record_).arm
+               : transform().position();
         Vec3 push = explosionPush(force, centre, radius, upwardsModifier, p);
         if (push.sqrLength() > 0) addForce(push, mode);
         return;
@@ -204,24 +229,24 @@ void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float 
     float m = std::max(mass, 1e-4f);
     physics::WorldState* w = physics::WorldState::of(*this, false);
     physics::BodyRecord* r = record_;
-    onBody(*this, r, [w, r, force, centre, radius, upwardsModifier, m, mode](btRigidBody& rb) {
+    onBody(*this, r, [w, r, force, centre, radius, upwardsModifier, m, mode](Motion mo) {
         Vec3 push = explosionPush(force, centre, radius, upwardsModifier,
-                                  physics::fromBt(rb.getCenterOfMassPosition()));
+                                  physics::fromBt(mo.rb->getCenterOfMassPosition()) + mo.arm);
         if (!(push.sqrLength() > 0) || !finite(push)) return;
         w->refreshFields(*r);
-        applyForce(rb, physics::toBt(push), m, mode);
+        applyForce(mo, *r, physics::toBt(push), m, mode);
     });
 }
 
 bool Rigidbody::isSleeping() const {
     landForRead(*this, record_);
-    btRigidBody* rb = bulletBody(record_);
+    btRigidBody* rb = movingBody(record_);
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::wakeUp() {
     if (!bulletBody(record_)) return;
-    onBody(*this, record_, [](btRigidBody& rb) { rb.activate(true); });
+    onBody(*this, record_, [](Motion m) { m.rb->activate(true); });
 }
 
 DESTRUCT_REGISTER_COMPONENT(Rigidbody);

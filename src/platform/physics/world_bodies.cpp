@@ -30,6 +30,15 @@ void WorldState::syncBody(BodyRecord& b) {
     if (b.parked || !b.body) return;
     Rigidbody& rb = *b.body;
     if (rb.destroying() || b.entity->destroying()) return parkBody(b);
+    if (b.chunk) {
+        // A chunk member stays one while nothing about it changes; moved, reshaped or retuned by code it
+        // goes back to a body of its own first.
+        BodyFields want{std::max(rb.mass, 1e-4f), rb.useGravity,         rb.isKinematic,
+                        rb.interpolation,         rb.collisionDetection, rb.solverIterations};
+        uint64_t now = posesMoved ? b.entity->transform().worldStamp() : b.stamp;
+        if (want == b.applied && !b.shapeDirty && now == b.stamp && b.entity->layer() == b.ref.layer) return;
+        leaveChunk(b);
+    }
     applyFields(b);
     if (b.shapeDirty) rebuildBodyShape(b);
     uint64_t ws = posesMoved || b.stamp == kNeverSynced ? b.entity->transform().worldStamp() : b.stamp;
@@ -203,6 +212,7 @@ void WorldState::removeFromWorld(BodyRecord& b) {
 }
 
 void WorldState::parkBody(BodyRecord& b) {
+    if (b.chunk) leaveChunk(b);
     for (JointRecord* j : std::vector<JointRecord*>(b.joints))
         dropConstraint(*j);
     removeFromWorld(b);

@@ -46,7 +46,7 @@ void WorldState::applyDeferred() {
 void WorldState::keepBodies() {
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
-        if (b.dead || b.parked || !b.inWorld) continue;
+        if (b.dead || b.parked || (!b.inWorld && !b.chunk)) continue;
         b.inFlight = true;
         const btTransform& tr = b.rb->getWorldTransform();
         b.keptPosition = fromBt(tr.getOrigin());
@@ -57,6 +57,7 @@ void WorldState::keepBodies() {
 void WorldState::notePaths(int subStep) {
     // Only bodies Bullet solved in this sub-step moved; the others keep their last entry.
     for (BodyRecord* b : awake.bodies) {
+        if (b->group) notePathsOf(*b, subStep);
         if (b->applied.interpolation != Rigidbody::kInterpolate || b->applied.isKinematic) continue;
         if (b->pathOf != flights) {
             b->pathOf = flights;

@@ -25,12 +25,6 @@ btVector3 anyPerpendicular(const btVector3& n) {
     return p;
 }
 
-/// Bullet's joint rows converge slower than a body's contacts: a loaded joint solved with the body's own
-/// iteration count overshoots its load by half in the first steps, which breaks joints that should hold.
-int passes(int a, int b) {
-    return 3 * std::max({a, b, 1});
-}
-
 /// Joint frame of a character joint: x along the twist axis, y along the swing axis.
 btMatrix3x3 limbFrame(const JointDesc& d) {
     btVector3 x = toBt(d.axis.normalized());
@@ -52,7 +46,7 @@ void WorldState::syncJoints() {
     // No sort of the picked joints, which cost more than syncing them, and no walk of the sleeping ones.
     picked.assign((joints.size() + 63) / 64, 0);
     auto take = [&](JointRecord* j) {
-        if (j->dead) return;
+        if (j->dead || j->isLink) return;
         if (j->slot >= joints.size() || joints[j->slot].get() != j) placeJoints();
         picked[j->slot / 64] |= uint64_t(1) << (j->slot % 64);
     };
@@ -70,7 +64,7 @@ void WorldState::syncJoints() {
         syncJoint(*j);
     // A weld riding on its mirror's constraint needs no sync of its own until it is let go (unride).
     std::erase_if(unbuilt, [](JointRecord* j) {
-        bool keep = !j->dead && !j->constraint && !j->carrier;
+        bool keep = !j->dead && !j->constraint && !j->carrier && !j->absorbedIn;
         j->unbuilt = keep;
         return !keep;
     });
@@ -89,7 +83,7 @@ void WorldState::listUnbuilt(JointRecord& j) {
 
 void WorldState::syncJoint(JointRecord& j) {
     // A joint whose component left in flight holds as it is until that step lands.
-    if (!j.joint) return;
+    if (!j.joint || j.absorbedIn || j.linkedBy) return;
     Joint& jt = *j.joint;
     if (jt.destroying() || jt.entity().destroying()) return dropConstraint(j);
     Rigidbody* other = jt.connectedBody.get();
@@ -104,39 +98,61 @@ void WorldState::syncJoint(JointRecord& j) {
         return dropConstraint(j);
     // A built joint's body is still its entity's first Rigidbody: components are only ever appended, and
     // that body leaving drops the constraint. Looking it up by type again costs more than the rest.
-    BodyRecord* a = j.constraint ? usable(j.a->body) : usable(jt.entity().get<Rigidbody>());
+    BodyRecord* a = j.constraint ? usable(j.homeA->body) : usable(jt.entity().get<Rigidbody>());
     BodyRecord* b = other ? usable(other) : nullptr;
-    bool ready = a && (!other || b) && a != b;
+    // Two blocks of one chunk move as one: a joint between them has nothing to hold until it splits.
+    bool ready = a && (!other || b) && a != b && (!b || &solverOf(*a) != &solverOf(*b));
     if (j.carrier) {
         if (ready && stillCarried(j, a, b)) return;
         unride(j);
     }
-    if (j.constraint &&
-        (!ready || j.a != a || j.b != b || j.connected != other || !(jt.describe() == j.built)))
+    if (j.constraint && (!ready || j.homeA != a || j.homeB != b || j.a != &solverOf(*a) ||
+                         (b && j.b != &solverOf(*b)) || j.connected != other || !(jt.describe() == j.built)))
         dropConstraint(j);
     if (j.constraint || !ready) return;
+    // Welds to a chunk are held by the one link between the two bodies.
+    if (jt.describe().kind == JointDesc::Kind::Fixed && (solverOf(*a).group || (b && solverOf(*b).group)))
+        return joinLink(j, *a, b);
     if (JointRecord* m = mirrorOf(j, *a, b))
         ride(j, *m, *a);
     else
         buildConstraint(j, *a, b);
 }
 
-void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
+/// Bullet's joint rows converge slower than a body's contacts: a loaded joint solved with the body's own
+/// iteration count overshoots its load by half in the first steps, which breaks joints that should hold.
+int WorldState::passesFor(int a, int b) {
+    return 3 * std::max({a, b, 1});
+}
+
+btTransform WorldState::inSolver(const BodyRecord* b) {
+    return b && b->chunk ? toBt(b->inChunkPosition, b->inChunkRotation) : btTransform::getIdentity();
+}
+
+void WorldState::buildConstraint(JointRecord& j, BodyRecord& homeA, BodyRecord* homeB) {
     Joint& jt = *j.joint;
     JointDesc d = jt.describe();
+    BodyRecord& a = solverOf(homeA);
+    BodyRecord* b = homeB ? &solverOf(*homeB) : nullptr;
     btRigidBody& ra = *a.rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     Vec3 anchor = scale(d.anchor, jt.transform().lossyScale());
-    btTransform frameA(d.kind == JointDesc::Kind::Character ? limbFrame(d) : btMatrix3x3::getIdentity(),
-                       toBt(anchor));
+    btTransform frameA =
+        inSolver(&homeA) *
+        btTransform(d.kind == JointDesc::Kind::Character ? limbFrame(d) : btMatrix3x3::getIdentity(),
+                    toBt(anchor));
     // The other body's frame is wherever that anchor frame sits now: the joint holds the current pose,
     // except that a weld made as a body lands holds it where the contact is about to push it, out of the
     // few millimetres the landing step left it in; held in the overlap, the contact's push-out would load
     // the weld until it broke. Bodies joined without collision (limbs, pinned figures) push nothing apart.
-    btTransform worldA = ra.getWorldTransform() * frameA;
-    btTransform rest = worldA;
+    // A joint built again on other Bullet bodies (a chunk formed or split) holds the pose they are in:
+    // they were at rest in it, and the pose it first held may differ by what the structure sagged since,
+    // which would load it at once.
+    bool rehosted = j.rehost;
+    j.rehost = false;
+    btTransform rest = ra.getWorldTransform() * frameA;
     bool pushedApart = !b || d.enableCollision;
-    if (d.kind == JointDesc::Kind::Fixed && pushedApart)
+    if (d.kind == JointDesc::Kind::Fixed && pushedApart && !rehosted)
         rest.getOrigin() += toBt(overlapOut(ra, b ? &rbB : nullptr));
     btTransform frameB = b ? rbB.getWorldTransform().inverse() * rest : rest;
     std::unique_ptr<btTypedConstraint> c;
@@ -157,21 +173,26 @@ void WorldState::buildConstraint(JointRecord& j, BodyRecord& a, BodyRecord* b) {
     c->setUserConstraintPtr(&j);
     c->enableFeedback(true);
     c->setOverrideNumSolverIterations(
-        passes(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
+        passesFor(a.applied.solverIterations, b ? b->applied.solverIterations : 0));
     world->addConstraint(c.get(), !d.enableCollision);
     if (!d.enableCollision && b) {
         // Bodies welded while touching would otherwise keep solving the contact they had.
         world->getPairCache()->removeOverlappingPair(ra.getBroadphaseHandle(), rbB.getBroadphaseHandle(),
                                                      dispatcher.get());
     }
-    ra.activate(true);
-    if (b) rbB.activate(true);
+    // A joint moved onto other Bullet bodies holds the same pose: the bodies need not wake for it.
+    if (!rehosted) {
+        ra.activate(true);
+        if (b) rbB.activate(true);
+    }
     j.constraint = std::move(c);
     j.a = &a;
     j.b = b;
+    j.homeA = &homeA;
+    j.homeB = homeB;
     j.connected = jt.connectedBody.get();
     j.built = d;
-    j.anchorInA = anchor;
+    j.anchorInA = fromBt(frameA.getOrigin());
     a.joints.push_back(&j);
     if (b) b->joints.push_back(&j);
 }
@@ -212,11 +233,18 @@ Vec3 WorldState::overlapOut(btRigidBody& a, btRigidBody* b) {
 }
 
 int WorldState::jointPasses(const JointRecord& j) {
-    int n = passes(j.a ? j.a->applied.solverIterations : 0, j.b ? j.b->applied.solverIterations : 0);
-    return j.rider ? 2 * n : n;
+    int n = passesFor(j.a ? j.a->applied.solverIterations : 0, j.b ? j.b->applied.solverIterations : 0);
+    return j.rider || j.isLink ? 2 * n : n;
 }
 
 void WorldState::dropConstraint(JointRecord& j) {
+    if (j.absorbedIn) return dropWeld(j);
+    if (j.isLink) return dropLink(j);
+    if (j.linkedBy) {
+        unlink(j);
+        if (!j.dead) listUnbuilt(j);
+        return;
+    }
     if (j.carrier) unride(j);
     // A rider left alone is built on its own at the next sync.
     if (j.rider) unride(*j.rider);
@@ -244,6 +272,7 @@ uint64_t supportKey(int body, int other) {
 
 void WorldState::gatherSupports() {
     supports.clear();
+    patches.clear();
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold& m = *dispatcher->getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0) continue;
@@ -260,6 +289,23 @@ void WorldState::gatherSupports() {
         Vec3 towards0 = fromBt(normal);
         if (held0) supports[supportKey(b0->id, b1 ? b1->id : 0)] += towards0;
         if (held1) supports[supportKey(b1->id, b0 ? b0->id : 0)] -= towards0;
+        // Where a chunk touches: how hard, and over how wide a patch (what moment the contact can carry).
+        bool chunked = (b0 && b0->group) || (b1 && b1->group);
+        if (!chunked) continue;
+        for (bool first : {true, false}) {
+            if (!(first ? held0 : held1)) continue;
+            ContactPatch& p =
+                patches[first ? supportKey(b0->id, b1 ? b1->id : 0) : supportKey(b1->id, b0 ? b0->id : 0)];
+            for (int k = 0; k < m.getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m.getContactPoint(k);
+                Vec3 at = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                p.impulse += pt.getAppliedImpulse();
+                if (p.points == 0) p.lo = p.hi = at;
+                p.lo = {std::min(p.lo.x, at.x), std::min(p.lo.y, at.y), std::min(p.lo.z, at.z)};
+                p.hi = {std::max(p.hi.x, at.x), std::max(p.hi.y, at.y), std::max(p.hi.z, at.z)};
+                ++p.points;
+            }
+        }
     }
 }
 
@@ -344,7 +390,8 @@ void WorldState::breakJoint(JointRecord& j, float load, std::vector<JointBreak>&
 
 void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
     collectLoadedJoints();
-    if (loaded.empty()) return;
+    collectLoadedLinks();
+    if (loaded.empty() && loadedLinks.empty()) return checkChunkWelds(out);
     gatherSupports();
     for (JointRecord* rec : loaded) {
         JointRecord& j = *rec;
@@ -356,6 +403,9 @@ void WorldState::checkJointBreaks(std::vector<JointBreak>& out) {
         float broke;
         if (exceeds(limitsOf(j), load, broke)) breakJoint(j, broke, out);
     }
+    for (JointRecord* link : loadedLinks)
+        if (!link->dead) checkLinkBreaks(*link, out);
+    checkChunkWelds(out);
 }
 
 } // namespace destruct::physics

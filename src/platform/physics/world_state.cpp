@@ -82,11 +82,17 @@ WorldState::WorldState(Scene& s) : scene(s) {
 WorldState::~WorldState() {
     for (auto& j : joints)
         if (j->constraint) world->removeConstraint(j->constraint.get());
+    for (auto& j : links)
+        if (j->constraint) world->removeConstraint(j->constraint.get());
     for (auto& c : colliders)
         if (c->object && c->inWorld) world->removeCollisionObject(c->object.get());
     for (auto& b : bodies)
         if (b->rb && b->inWorld) world->removeRigidBody(b->rb.get());
+    for (auto& c : chunkBodies)
+        if (c->rb && c->inWorld) world->removeRigidBody(c->rb.get());
     joints.clear();
+    links.clear();
+    chunkBodies.clear();
     bodies.clear();
     colliders.clear();
 }
@@ -101,7 +107,7 @@ WorldState* WorldState::of(const Component& c, bool create) {
 BodyRecord* WorldState::usable(const Rigidbody* rb) {
     if (!rb || rb->destroying() || rb->entity().destroying()) return nullptr;
     BodyRecord* b = rb->record_;
-    return b && !b->parked && b->inWorld ? b : nullptr;
+    return b && !b->parked && (b->inWorld || b->chunk) ? b : nullptr;
 }
 
 void WorldState::addBody(Rigidbody& rb) {
@@ -151,6 +157,7 @@ void WorldState::removeBody(Rigidbody& rb) {
 }
 
 void WorldState::dropBody(BodyRecord& b) {
+    if (b.chunk) splitDue.push_back(b.chunk);
     for (JointRecord* j : std::vector<JointRecord*>(b.joints))
         dropConstraint(*j);
     removeFromWorld(b);
@@ -235,7 +242,8 @@ void WorldState::dropJoint(JointRecord& j) {
 }
 
 void WorldState::refreshFields(BodyRecord& b) {
-    if (b.body && !b.parked) applyFields(b);
+    // A chunk member's new fields take it out of its chunk at the next sync.
+    if (b.body && !b.parked && !b.chunk) applyFields(b);
 }
 
 void WorldState::compact() {
@@ -243,7 +251,9 @@ void WorldState::compact() {
     std::erase_if(unbuilt, [](const JointRecord* j) { return j->dead; });
     std::erase_if(moving, [](const BodyRecord* b) { return b->dead; });
     std::erase_if(joints, [](const auto& j) { return j->dead; });
+    std::erase_if(links, [](const auto& j) { return j->dead; });
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
+    std::erase_if(chunkBodies, [](const auto& c) { return c->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });
 }
 

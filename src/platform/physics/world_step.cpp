@@ -43,11 +43,16 @@ void WorldState::step(float dt, bool mayLinger) {
         }
         const btVector3& v = rb.getLinearVelocity();
         b.preVelocity = {v.x(), v.y(), v.z()};
+        bool resting =
+            v.length2() < kChunkRestSpeed * kChunkRestSpeed && rb.getAngularVelocity().length2() < 0.25f;
+        b.restSeconds = resting ? b.restSeconds + dt : 0;
         if (!rb.isActive()) continue;
         float d = b.body->drag, ad = b.body->angularDrag;
         if (d > 0) rb.setLinearVelocity(v * (1 / (1 + d * dt)));
         if (ad > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1 / (1 + ad * dt)));
     }
+    for (auto& rec : chunkBodies)
+        if (!rec->dead && rec->inWorld) prepareChunk(*rec, dt);
     events.clear();
     if (n > 1) beginSubSteps();
     if (flight.spread) {
@@ -68,10 +73,13 @@ void WorldState::runSubStep() {
     int i = flight.done, n = flight.count;
     if (n > 1) prepareSubStep(i, n);
     awake.begin();
+    noteChunkMotion();
     world->stepSimulation(flight.length, 0, flight.length);
     moving.insert(moving.end(), awake.bodies.begin(), awake.bodies.end());
     checkJointBreaks(events.breaks);
     clearJointLoads();
+    // The parts of chunks that broke move on as separate bodies from the next sub-step.
+    splitPending();
     tracker.scan(*this, events, i == n - 1);
     if (flight.spread) notePaths(i);
     ++flight.done;
@@ -81,6 +89,10 @@ void WorldState::runSubStep() {
 void WorldState::land() {
     bool spread = flight.spread;
     flight.active = false;
+    for (auto& c : chunkBodies)
+        if (!c->dead)
+            for (BodyRecord* m : c->group->members)
+                m->pushForce = m->pushImpulse = {};
     for (BodyRecord* b : moving)
         b->movedInFlight = spread && b->body && !b->dead && b->entity->transform().worldStamp() != b->stamp;
     writeBack();
@@ -123,9 +135,35 @@ void WorldState::tellUnderStepClock() {
     copyTimes(c, now);
 }
 
+void WorldState::prepareChunk(BodyRecord& c, float dt) {
+    // Its members' velocities before the step, for their contacts; the chunk slows by their mean drag.
+    btRigidBody& rb = *c.rb;
+    const btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+    c.preVelocity = fromBt(v);
+    float d = 0, ad = 0, m = 0;
+    for (BodyRecord* b : c.group->members) {
+        if (!b->body) continue;
+        b->preVelocity = fromBt(v + w.cross(rb.getWorldTransform().getBasis() * toBt(b->inChunkPosition)));
+        d += b->body->drag * b->applied.mass;
+        ad += b->body->angularDrag * b->applied.mass;
+        m += b->applied.mass;
+    }
+    if (!rb.isActive() || !(m > 0)) return;
+    d /= m;
+    ad /= m;
+    if (d > 0) rb.setLinearVelocity(v * (1 / (1 + d * dt)));
+    if (ad > 0) rb.setAngularVelocity(w * (1 / (1 + ad * dt)));
+}
+
 void WorldState::beginSubSteps() {
     sweeps.clear();
     pushes.clear();
+    for (auto& rec : chunkBodies) {
+        BodyRecord& c = *rec;
+        if (c.dead || !c.inWorld) continue;
+        const btVector3 &f = c.rb->getTotalForce(), &t = c.rb->getTotalTorque();
+        if (!f.isZero() || !t.isZero()) pushes.push_back({&c, fromBt(f), fromBt(t)});
+    }
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
         if (b.dead || b.parked || !b.inWorld) continue;
@@ -174,6 +212,7 @@ void WorldState::writeBack() {
 }
 
 bool WorldState::writeBack(BodyRecord& b) {
+    if (b.group) return writeChunk(b);
     if (b.dead || b.parked || !b.inWorld || !b.body || b.applied.isKinematic) return false;
     bool active = b.rb->isActive();
     bool write = active || b.wasActive;
@@ -188,8 +227,12 @@ bool WorldState::writeBack(BodyRecord& b) {
     }
     const btTransform& tr = b.rb->getWorldTransform();
     const btVector3& o = tr.getOrigin();
-    Vec3 p{o.x(), o.y(), o.z()};
-    Quat q = fromBt(tr.getRotation());
+    writePose(b, {o.x(), o.y(), o.z()}, fromBt(tr.getRotation()));
+    return true;
+}
+
+void WorldState::writePose(BodyRecord& b, Vec3 p, Quat q) {
+    bool interpolating = b.applied.interpolation == Rigidbody::kInterpolate;
     b.prevPosition = interpolating ? b.curPosition : p;
     b.prevRotation = interpolating ? b.curRotation : q;
     b.curPosition = p;
@@ -202,7 +245,7 @@ bool WorldState::writeBack(BodyRecord& b) {
         Quat back = b.keptRotation.inverse();
         Vec3 offset = back * (t.position() - b.keptPosition);
         t.setPositionAndRotation(p + q * offset, q * (back * t.rotation()));
-        return true;
+        return;
     }
     t.setPositionAndRotation(p, q);
     // Stamps now include this write; only later changes by code count as moves.
@@ -211,7 +254,6 @@ bool WorldState::writeBack(BodyRecord& b) {
     for (ColliderRecord* m : b.members)
         m->stamp = ws;
     refreshTriggerPoses(b);
-    return true;
 }
 
 } // namespace destruct::physics

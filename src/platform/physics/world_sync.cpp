@@ -33,6 +33,8 @@ void poseInBody(const Entity& colliderEntity, const Entity& bodyEntity, Vec3& p,
 
 void WorldState::sync() {
     // Records of components removed in flight are still named by the changes waiting for that step.
+    // A chunk still points at the members it lost, whose records compaction frees.
+    splitPending();
     if (compactPending && deferred.empty()) compact();
     // A sync leaves every record's stamp at its transform's world stamp; while no transform has been
     // touched since, none can differ, and the walks up each record's parents are skipped.
@@ -41,6 +43,11 @@ void WorldState::sync() {
         if (!colliders[i]->dead) syncCollider(*colliders[i]);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (!bodies[i]->dead) syncBody(*bodies[i]);
+    splitPending();
+    if (chunking && (formDue || formedAt != steps)) {
+        formedAt = steps;
+        formChunks();
+    }
     syncJoints();
     retired.clear();
     stampsSynced = Transform::newestStamp();
@@ -178,6 +185,8 @@ void WorldState::detachMember(ColliderRecord& r) {
     if (!r.compoundOf) return;
     eraseValue(r.compoundOf->members, &r);
     r.compoundOf->shapeDirty = true;
+    // A chunk member whose shape changes leaves its chunk.
+    if (r.compoundOf->chunk) splitDue.push_back(r.compoundOf->chunk);
     r.compoundOf = nullptr;
 }
 

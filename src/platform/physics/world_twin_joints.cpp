@@ -18,8 +18,8 @@ JointRecord* WorldState::mirrorOf(const JointRecord& j, const BodyRecord& a, con
     if (!b) return nullptr;
     JointDesc d = j.joint->describe();
     if (d.kind != JointDesc::Kind::Fixed) return nullptr;
-    for (JointRecord* m : b->joints) {
-        if (m->a != b || m->b != &a || m->rider || !m->joint || m->joint->destroying()) continue;
+    for (JointRecord* m : solverOf(const_cast<BodyRecord&>(*b)).joints) {
+        if (m->homeA != b || m->homeB != &a || m->rider || !m->joint || m->joint->destroying()) continue;
         if (m->built.kind == JointDesc::Kind::Fixed && m->built.enableCollision == d.enableCollision)
             return m;
     }
@@ -32,9 +32,13 @@ void WorldState::ride(JointRecord& j, JointRecord& carrier, BodyRecord& a) {
     carrier.rider = &j;
     j.built = jt.describe();
     j.connected = jt.connectedBody.get();
-    j.anchorInA = scale(j.built.anchor, jt.transform().lossyScale());
+    j.homeA = &a;
+    j.homeB = carrier.homeA;
+    Vec3 anchor = scale(j.built.anchor, jt.transform().lossyScale());
+    btTransform inA = a.chunk ? toBt(a.inChunkPosition, a.inChunkRotation) : btTransform::getIdentity();
+    j.anchorInA = fromBt(inA * toBt(anchor));
     carrier.constraint->setOverrideNumSolverIterations(jointPasses(carrier));
-    a.rb->activate(true);
+    solverOf(a).rb->activate(true);
 }
 
 void WorldState::unride(JointRecord& j) {
@@ -48,7 +52,7 @@ void WorldState::unride(JointRecord& j) {
 
 bool WorldState::stillCarried(const JointRecord& j, const BodyRecord* a, const BodyRecord* b) const {
     const JointRecord& c = *j.carrier;
-    return c.constraint && c.a == b && c.b == a && j.connected == j.joint->connectedBody.get() &&
+    return c.constraint && c.homeA == b && c.homeB == a && j.connected == j.joint->connectedBody.get() &&
            j.joint->describe() == j.built;
 }
 

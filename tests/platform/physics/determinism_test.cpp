@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace destruct::test {
 namespace {
@@ -51,6 +53,65 @@ std::vector<float> runPile() {
     }
     Scene::setCurrent(previous);
     return poses;
+}
+
+/// A welded wall over two chunk cells, standing, then blasted apart: chunks form, split and fly.
+std::vector<float> runChunkedWall(int& breaks, int& chunked) {
+    Scene scene;
+    Scene* previous = Scene::current();
+    Scene::setCurrent(&scene);
+    makeFloor(scene, 0);
+    scene.system<PhysicsWorld>().setChunking(true);
+    std::vector<Entity*> wall;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            Entity* e = makeBox(scene, {2.5f + float(x), 0.5f + float(y), 0.5f}, {1, 1, 1}, 10);
+            e->add<PhysicsProbe>();
+            auto weld = [&](Entity* other) {
+                for (auto [from, to] : {std::pair{e, other}, std::pair{other, e}}) {
+                    auto* j = from->add<FixedJoint>();
+                    j->connectedBody = to->get<Rigidbody>();
+                    j->enableCollision = true;
+                    j->breakForce = 300;
+                    j->breakTorque = 450;
+                }
+            };
+            if (x > 0) weld(wall.back());
+            if (y > 0) weld(wall[wall.size() - 4]);
+            if (y == 0) e->add<FixedJoint>()->breakForce = 300;
+            wall.push_back(e);
+        }
+    chunked = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        scene.runFrame(1.0 / 60);
+        if (frame == 90) {
+            std::map<std::string, double> stats;
+            scene.system<PhysicsWorld>().addStats(stats);
+            chunked = int(stats["chunkMembers"]);
+            for (Entity* e : wall)
+                e->get<Rigidbody>()->addExplosionForce(4000, {4, 0.5f, -1.5f}, 6, 0.5f, ForceMode::Impulse);
+        }
+    }
+    breaks = 0;
+    std::vector<float> poses;
+    for (Entity* e : wall) {
+        breaks += int(e->get<PhysicsProbe>()->breaks.size());
+        Vec3 p = e->transform().position();
+        Quat q = e->transform().rotation();
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    Scene::setCurrent(previous);
+    return poses;
+}
+
+TEST(Determinism, TwoIdenticalRunsWithChunksEndBitEqual) {
+    int breaks = 0, chunked = 0;
+    std::vector<float> first = runChunkedWall(breaks, chunked);
+    EXPECT_EQ(chunked, 12) << "the wall stood as chunks";
+    EXPECT_GT(breaks, 0) << "and the blast broke welds";
+    std::vector<float> second = runChunkedWall(breaks, chunked);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
 TEST(Determinism, TwoIdenticalRunsEndBitEqual) {

@@ -89,6 +89,7 @@ class ContactTracker {
     PairKeySet touching_; // solid pairs of awake manifolds touching after the last step
     PairKeySet nextTouching_;
     std::unordered_set<uint64_t> held_;    // solid pairs touching when they fell asleep, still asleep
+    std::vector<uint64_t> lateRelease_;    // held pairs of chunks woken in the last sub-step
     std::vector<TriggerPair> overlapping_; // sorted by key
     std::vector<TriggerPair> nextOverlapping_;
 };

@@ -6,6 +6,7 @@
 #include "platform/physics/internal/collision_filter.h"
 #include "platform/physics/internal/contact_tracker.h"
 #include "platform/physics/internal/shape_factory.h"
+#include "platform/physics/internal/stress_solver.h"
 #include "platform/physics/joint.h"
 
 #include <cstdint>
@@ -40,8 +41,22 @@ namespace destruct::physics {
 
 constexpr uint64_t kNeverSynced = std::numeric_limits<uint64_t>::max();
 
+struct BodyRecord;
 struct JointRecord;
 class ProxyPairCache;
+
+/// Blocks welded together at rest in one grid cell, moved as one Bullet body: the chunk's own BodyRecord
+/// holds the body (a compound of its members' shapes, member i being child i) and this (world_chunks.cpp).
+struct Chunk {
+    std::vector<BodyRecord*> members; ///< in id order
+    std::vector<JointRecord*> welds;  ///< welds between members: no constraint, held by the chunk itself
+    std::vector<std::shared_ptr<btCollisionShape>> shapes; ///< the members' shapes its compound points at
+    /// The load estimate over its welds (world_chunk_stress.cpp): bond i is weld `bonds[i]`.
+    StressSolver stress;
+    std::vector<JointRecord*> bonds;
+    Vec3 velocityBefore{}, spinBefore{}; ///< the chunk body's motion as the sub-step began
+    uint64_t madeIn = 0;                 ///< the sub-step count when its estimate started
+};
 
 /// A collider as Bullet holds it: a child of its body's compound, or an object of its own.
 struct ColliderRecord {
@@ -81,6 +96,8 @@ struct BodyFields {
 
 struct BodyRecord {
     BodyRecord(int id, Rigidbody* b);
+    /// A chunk's body: no component, no entity.
+    explicit BodyRecord(int id);
     ~BodyRecord();
 
     int id;
@@ -106,6 +123,9 @@ struct BodyRecord {
     uint64_t loadedIn = 0;          ///< the last sub-step in which one of its joints carried a load
     std::vector<uint64_t> heldKeys; ///< contact pairs the tracker keeps for it while it sleeps
     Vec3 preVelocity{};
+    /// A chunk member's pushes from the game: forces over the step, impulses in its first sub-step.
+    Vec3 pushForce{}, pushImpulse{};
+    float restSeconds = 0; ///< game seconds it has moved slower than `kChunkRestSpeed` (and its turn)
     Vec3 prevPosition{}, curPosition{};
     Quat prevRotation{}, curRotation{};
     /// In a step spread over frames: changes to it wait for the step to land.
@@ -117,6 +137,14 @@ struct BodyRecord {
     /// it started from), so its render blend follows the step as it runs.
     uint64_t pathOf = 0;
     std::vector<std::pair<Vec3, Quat>> path;
+    /// A member of a chunk: its own Bullet body is out of the world and follows `chunk`, which carries it
+    /// at `inChunkPosition`, `inChunkRotation` in the chunk body's frame.
+    BodyRecord* chunk = nullptr;
+    Vec3 inChunkPosition{};
+    Quat inChunkRotation{};
+    /// Set on a chunk's own body.
+    std::unique_ptr<Chunk> group;
+    bool freshManifolds = false; ///< a chunk made asleep, not yet through a collision pass awake
     ObjectRef ref;
 };
 
@@ -143,6 +171,20 @@ struct JointRecord {
     /// the second rides on it and keeps its own limits (world_twin_joints.cpp).
     JointRecord* rider = nullptr;
     JointRecord* carrier = nullptr;
+    /// The bodies it joins (`a`, `b` are the Bullet bodies carrying them: the same, or their chunks').
+    BodyRecord* homeA = nullptr;
+    BodyRecord* homeB = nullptr;
+    /// A weld inside that chunk: it has no constraint while the chunk holds both its blocks.
+    BodyRecord* absorbedIn = nullptr;
+    /// To be built again on other Bullet bodies (a chunk formed or split), holding the pose they are in.
+    bool rehost = false;
+    /// A link: the one constraint between two Bullet bodies, one of them a chunk, that stands for the
+    /// welds between their blocks (world_chunk_links.cpp); no component of its own.
+    bool isLink = false;
+    std::vector<JointRecord*> linked; ///< a link's welds, in id order
+    JointRecord* linkedBy =
+        nullptr;         ///< a weld held by that link; `anchorInA` is then in its own body's frame
+    uint64_t madeIn = 0; ///< a link: the sub-step count when it was made
 };
 
 /// A joint's break limits: its component's, or those kept when the component left in flight.
@@ -216,12 +258,15 @@ struct WorldState {
     /// Notes the forces the game added and where each kinematic body moved by code was and is to go, so
     /// both are spread over the sub-steps of a game step.
     void beginSubSteps();
+    /// Before a step: a chunk's drag, and its members' velocities as the step begins.
+    void prepareChunk(BodyRecord& c, float dt);
     /// Before sub-step i of n: the forces again (Bullet clears them each sub-step), kinematic bodies at
     /// fraction (i + 1) / n of their move.
     void prepareSubStep(int i, int n);
     void writeBack();
     /// Writes one body's pose into its transform if it moved; true when it did.
     bool writeBack(BodyRecord& b);
+    void writePose(BodyRecord& b, Vec3 p, Quat q);
 
     // A step spread over frames (world_flight.cpp).
     bool inFlight() const { return flight.active; }
@@ -282,6 +327,60 @@ struct WorldState {
     /// The break rule of a mirrored pair: each weld carries half, and one left alone carries all.
     void checkPairBreaks(JointRecord& carrier, JointLoad onCarrier, std::vector<JointBreak>& out);
 
+    // Chunks (world_chunks.cpp, world_chunk_split.cpp).
+    /// The body Bullet moves for `b`: its chunk's, or its own.
+    static BodyRecord& solverOf(BodyRecord& b) { return b.chunk ? *b.chunk : b; }
+    /// A body's frame in the Bullet body that carries it (identity unless it is a chunk member).
+    static btTransform inSolver(const BodyRecord* b);
+    /// Bullet solver passes for a weld between bodies of these solver iteration counts.
+    static int passesFor(int a, int b);
+    static bool asleep(const BodyRecord& b);
+    /// Welded blocks at rest in one cell become chunks; run in a sync after some body fell asleep.
+    void formChunks();
+    BodyRecord& makeChunk(std::vector<BodyRecord*> members, std::vector<JointRecord*> welds, Vec3 v, Vec3 w,
+                          Vec3 centre, bool sleeping);
+    /// Splits a chunk into the parts its remaining welds hold together, without `lost` if given; the parts
+    /// move on as the chunk did at their place.
+    void regroup(BodyRecord& chunk, BodyRecord* lost, bool keepWelds = true);
+    /// Every chunk back to its blocks, welded by joints of their own again.
+    void dissolveChunks();
+    /// A member changed (or goes): it leaves its chunk, which splits as its welds say.
+    void leaveChunk(BodyRecord& member) { regroup(*member.chunk, &member); }
+    /// An absorbed weld went away: its chunk splits if nothing else holds the two parts.
+    void dropWeld(JointRecord& j);
+    bool writeChunk(BodyRecord& c);
+    /// The chunk's load estimate over its welds as they are now, from cold.
+    void resetStress(BodyRecord& c);
+    /// Splits the chunks marked in `splitDue`: members that left or changed go out on their own.
+    void splitPending();
+    /// A chunk member's motion for the game: the chunk body, and the member's centre from the chunk's.
+    struct MemberMotion {
+        btRigidBody* rb = nullptr;
+        Vec3 arm{};
+        bool member = false;
+    };
+    static MemberMotion motionOf(const BodyRecord& b);
+    void notePathsOf(BodyRecord& c, int subStep);
+
+    /// Holds a weld whose bodies move with different Bullet bodies, one a chunk, by their link.
+    void joinLink(JointRecord& j, BodyRecord& homeA, BodyRecord* homeB);
+    void unlink(JointRecord& j);
+    /// A link's constraint goes; its welds wait to be built again (`rehost`).
+    void dropLink(JointRecord& link);
+    /// The links the solver loaded in this sub-step (`loadedLinks`), their bodies marked as loaded.
+    void collectLoadedLinks();
+    /// Spreads a link's load over its welds, each judged by its own limits as a joint of its own is.
+    void checkLinkBreaks(JointRecord& link, std::vector<JointBreak>& out);
+    /// The load estimate of every chunk solved in this sub-step; welds past their limits break.
+    void checkChunkWelds(std::vector<JointBreak>& out);
+    struct MemberContacts {
+        std::vector<Vec3> force; ///< per member, N
+        std::vector<char> held;  ///< per member: held up from below
+    };
+    void checkChunkWelds(BodyRecord& chunk, const MemberContacts& contacts, std::vector<JointBreak>& out);
+    /// Notes each awake chunk's motion before a sub-step, for the acceleration its members share.
+    void noteChunkMotion();
+
     // Queries (world_query.cpp).
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                     bool hitTriggers, bool all);
@@ -331,18 +430,26 @@ struct WorldState {
     std::vector<KinematicSweep> sweeps;          // this step's kinematic moves, while it is sub-stepped
     std::vector<SubStepPush> pushes;             // this step's forces from the game, likewise
     std::unordered_map<uint64_t, Vec3> supports; // (body id, other body id or 0) -> normal
-    std::vector<JointRecord*> loaded;            // this sub-step's breakable joints carrying a load
-    std::vector<JointRecord*> unbuilt;           // joints without a constraint, in no order
-    std::vector<JointRecord*> toSync;            // this sync round's joints, in creation order
-    std::vector<uint64_t> picked;                // bit per place in `joints`: picked for this round
-    uint64_t syncs = 0;                          // sync rounds taken
-    uint64_t stampsSynced = kNeverSynced;        // the newest transform stamp when the last sync ended
-    bool posesMoved = true;                      // some transform was touched since then
-    std::vector<BodyRecord*> moving;             // bodies the next pose write-back looks at
-    uint64_t writeRounds = 0;                    // pose write-backs taken
-    uint64_t steps = 0;                          // game steps taken
-    double eventSeconds = 0;                     // real time spent telling the game of steps' events
-    uint64_t subSteps = 0;                       // Bullet steps taken, to mark `BodyRecord::loadedIn`
+    struct ContactPatch {
+        float impulse = 0; ///< N s, the sub-step's normal impulse over all its points
+        Vec3 lo{}, hi{};   ///< bounds of its points
+        int points = 0;
+    };
+    std::unordered_map<uint64_t, ContactPatch> patches; // likewise, for pairs with a chunk
+    std::vector<JointRecord*> loaded;                   // this sub-step's breakable joints carrying a load
+    std::vector<JointRecord*> loadedLinks;              // and links
+    std::vector<std::unique_ptr<JointRecord>> links;    // creation order
+    std::vector<JointRecord*> unbuilt;                  // joints without a constraint, in no order
+    std::vector<JointRecord*> toSync;                   // this sync round's joints, in creation order
+    std::vector<uint64_t> picked;                       // bit per place in `joints`: picked for this round
+    uint64_t syncs = 0;                                 // sync rounds taken
+    uint64_t stampsSynced = kNeverSynced;               // the newest transform stamp when the last sync ended
+    bool posesMoved = true;                             // some transform was touched since then
+    std::vector<BodyRecord*> moving;                    // bodies the next pose write-back looks at
+    uint64_t writeRounds = 0;                           // pose write-backs taken
+    uint64_t steps = 0;                                 // game steps taken
+    double eventSeconds = 0;                            // real time spent telling the game of steps' events
+    uint64_t subSteps = 0;                              // Bullet steps taken, to mark `BodyRecord::loadedIn`
     int nextId = 1;
     bool compactPending = false;
 
@@ -360,7 +467,20 @@ struct WorldState {
         Clock clock;
     };
     Flight flight;
-    bool spreading = false;                      ///< the switch
+    bool spreading = false; ///< the switch
+    /// Welded chunks (docs/physics.md); off at first.
+    bool chunking = false;
+    static inline float chunkCell = 4.0f; ///< m: welds join one chunk only within a cell this size
+    /// A body counts as at rest, for a chunk, after this long below this speed (and a turn of 0.5 rad/s):
+    /// long enough that a block in flight at the top of its arc does not.
+    static constexpr uint64_t kLinkSettling = 4; ///< sub-steps a new link goes unjudged
+    static constexpr float kChunkRestSeconds = 0.15f, kChunkRestSpeed = 0.2f;
+    bool formDue = false;                                 ///< chunks are to form at the next sync
+    uint64_t formedAt = 0;                                // the step count when chunks last formed
+    std::vector<BodyRecord*> splitDue;                    // chunks that lost a member or a weld
+    std::vector<std::unique_ptr<BodyRecord>> chunkBodies; // creation order
+    double splitSeconds = 0;                              // real time spent splitting chunks
+    uint64_t splits = 0;
     uint64_t flights = 0;                        // spread steps begun
     std::vector<std::function<void()>> deferred; // changes made while a step was in flight, in order
     std::unordered_set<const void*> gone;        // components and entities removed meanwhile

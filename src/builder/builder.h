@@ -177,6 +177,20 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     /// Lays the chosen block in every free grid cell of the rectangle (or row) from one cell's position to
     /// another's, at the first one's height, as one undo step; returns how many were laid.
     int FillArea(Vec3 from, Vec3 to);
+    /// Chooses the placed objects whose cells lie in the box between two cells (every height); returns
+    /// how many. Delete, copy and move then act on them.
+    int SelectArea(Vec3 from, Vec3 to);
+    int selectionCount() const;
+    /// Deletes the chosen objects as one undo step.
+    void DeleteSelection();
+    /// The chosen objects' map text to the clipboard; with none chosen, the whole map's.
+    void CopySelection();
+    /// Moves the chosen objects by whole metres along x and z, as one undo step.
+    void MoveSelection(int dx, int dz);
+    /// The placed object under the aim (directly or through a snap face), or null.
+    Entity* aimedObject() const;
+    /// The aimed object's position, else where the preview stands.
+    Vec3 aimedCell() const;
     /// The preview's position now, where the next block would go.
     Vec3 previewPosition() const;
     /// The preview follows the aim now (a click reads it before the frame's update).
@@ -248,6 +262,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     std::unordered_map<int, Ref<Entity>> historyObjects_; ///< an object's number to the entity it is now
     std::unordered_map<const Entity*, int> historyNumbers_;
     int lastNumber_ = 0;
+    std::vector<Ref<Entity>> selection_;
+    std::vector<Entity*> selected() const;
     std::weak_ptr<TextBuild> editorBuild_; ///< the map text being built into the editor, while it runs
 
     void showCounter();

@@ -199,18 +199,25 @@ void Builder::SpawnBox() {
     pushStep(std::move(step));
 }
 
+Entity* Builder::aimedObject() const {
+    auto hit = castAim();
+    if (!hit || !hit->entity) return nullptr;
+    if (taggedEditorObject(hit->entity)) return hit->entity;
+    if (hit->entity->tag() != "Build") return nullptr;
+    // A snap face: its block is two levels up.
+    Entity* parent = hit->entity->transform().parent();
+    Entity* grand = parent ? parent->transform().parent() : nullptr;
+    return taggedEditorObject(grand) ? grand : nullptr;
+}
+
+Vec3 Builder::aimedCell() const {
+    Entity* e = aimedObject();
+    return e ? e->transform().position() : previewPosition();
+}
+
 void Builder::DeleteBox() {
     if (isLoading) return;
-    auto hit = castAim();
-    if (!hit || !hit->entity) return;
-    Entity* target = nullptr;
-    if (taggedEditorObject(hit->entity)) {
-        target = hit->entity;
-    } else if (hit->entity->tag() == "Build") {
-        Entity* parent = hit->entity->transform().parent();
-        Entity* grand = parent ? parent->transform().parent() : nullptr;
-        if (taggedEditorObject(grand)) target = grand;
-    }
+    Entity* target = aimedObject();
     if (!target || target->destroying()) return;
     EditStep step;
     if (target->get<Buildpref>()) step.removed.push_back({recordOf(*target), historyNumber(*target)});

@@ -4,6 +4,8 @@
 #include "builder/builder_fixture.h"
 
 #include "builder/placable.h"
+#include "maps/map_text.h"
+#include "platform/input/clipboard.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
@@ -13,7 +15,9 @@
 #include "ui/pause_menu.h"
 #include "weapons/slite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace destruct::test {
 namespace {
@@ -149,6 +153,51 @@ TEST_F(EditorMouse, ALeftDragOnThePlateLaysARectangleAsOneStep) {
     in().pushTouch(TouchAction::Up, cell(2, -2), kMouseLeftFinger);
     frames(3);
     EXPECT_EQ(count("wall"), 10);
+}
+
+TEST_F(EditorMouse, AShiftDragSelectsBlocksToDeleteCopyAndMove) {
+    enterBuildMode();
+    const Vec3 aimed = crosshairPoint();
+    const float x = std::nearbyint(aimed.x), z = std::nearbyint(aimed.z);
+    ASSERT_EQ(b().FillArea({x - 2, 11, z}, {x + 2, 11, z}), 5);
+    // Dragged from the second block of the row to the fourth.
+    auto block = [&](float dx) { return screenOf({x + dx, 11, z}); };
+    in().pushKey("left shift", true);
+    in().pushTouch(TouchAction::Down, block(-1), kMouseLeftFinger);
+    frames(1);
+    in().pushTouch(TouchAction::Up, block(1), kMouseLeftFinger);
+    frames(3);
+    in().pushKey("left shift", false);
+    frames(1);
+    EXPECT_EQ(count("wall"), 5) << "a Shift drag lays nothing";
+    ASSERT_EQ(b().selectionCount(), 3);
+    in().pushChord("ctrl+c");
+    frames(1);
+    EXPECT_EQ(maptext::countRecords(Clipboard::text()), 3u) << "Ctrl+C copies the selection's map text";
+    auto records = [&] {
+        std::string text = b().GetCurrentMapString();
+        std::vector<std::string> out;
+        for (size_t at = 0, end; (end = text.find('|', at)) != std::string::npos; at = end + 1)
+            out.push_back(text.substr(at, end - at));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = records();
+    in().pushKey("right", true);
+    in().pushKey("right", false);
+    frames(3);
+    EXPECT_NE(records(), before);
+    b().Undo();
+    frames(1);
+    EXPECT_EQ(records(), before) << "a move is one undo step";
+    b().SelectArea({x - 1, 11, z}, {x + 1, 11, z});
+    in().pushKey("delete", true);
+    in().pushKey("delete", false);
+    frames(3);
+    EXPECT_EQ(count("wall"), 2);
+    b().Undo();
+    frames(1);
+    EXPECT_EQ(count("wall"), 5) << "a deletion of the selection is one undo step";
 }
 
 TEST_F(EditorMouse, TheLauncherIsHiddenWhileBlocksArePlaced) {

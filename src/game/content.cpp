@@ -1,8 +1,8 @@
 // Content loading and checking.
 #include "game/content.h"
-#include "workshop/seed_community.h"
 
 #include "builder/build_catalogue.h"
+#include "game/seed_ground.h"
 #include "game/weapon_menu_ui.h"
 #include "maps/map_catalogue.h"
 #include "platform/audio/audio_clip.h"
@@ -11,6 +11,7 @@
 #include "platform/scene/template.h"
 #include "ui/translations.h"
 #include "weapons/weaponer.h"
+#include "workshop/seed_community.h"
 
 namespace destruct {
 
@@ -50,7 +51,8 @@ std::vector<std::string> checkContent(const std::string& assetsDir) {
     if (const Template* t = scratch.find(kWeaponCatalogue); t && t->root().get<Weaponer>())
         append(errors, t->root().get<Weaponer>()->checkIcons(assetsDir, assetsDir + "/templates/" +
                                                                             kWeaponCatalogue + ".json"));
-    loadSeedCommunity(assetsDir + "/workshop/seed.json", errors);
+    const std::string seedFile = assetsDir + "/workshop/seed.json";
+    append(errors, checkSeedGround(loadSeedCommunity(seedFile, errors), editor, scratch, seedFile));
     Translations languages;
     append(errors, languages.load(assetsDir + "/lang"));
     return errors;

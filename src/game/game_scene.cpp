@@ -103,7 +103,9 @@ void buildTimeScaleDisplay(Scene& scene, Entity* canvas, scenesettings& settings
 void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
     Entity* preview = scene.createEntity("Preview Camera");
     preview->add<Camera>()->fieldOfView = 55;
-    preview->add<MapPreviewCamera>()->playerCamera = playerCamera->get<Camera>();
+    auto* orbit = preview->add<MapPreviewCamera>();
+    orbit->playerCamera = playerCamera->get<Camera>();
+    orbit->frameMap = true;
     preview->setActive(false);
     mapper.previewCam = preview;
 }

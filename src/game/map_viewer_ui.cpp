@@ -3,6 +3,7 @@
 
 #include "maps/map_name_label.h"
 #include "maps/mapper.h"
+#include "maps/open_pack_mark.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -33,19 +34,33 @@ Entity* mapButton(Scene& scene, const std::string& name, Entity* parent, Vec2 an
 
 /// One button a pack in a row along the top right, clear of the HUD's buttons in the top left corner.
 void buildPackButtons(Scene& scene, Entity* root, Mapper& mapper) {
-    constexpr float kWidth = 270, kGap = 16, kMargin = 24;
+    // Six buttons (five packs and Community) fit a 4:3 window, 1440 reference units wide.
+    constexpr float kWidth = 232, kGap = 8, kMargin = 4;
     int count = static_cast<int>(mapper.mappacks.size());
     // The last place in the row asks the workshop for a random community map.
     float span = static_cast<float>(count + 1) * (kWidth + kGap) - kGap;
     Entity* bar = widget(scene, "Packs", root, {1, 1}, {-kMargin - span / 2, -70}, {span, 100});
+    auto* marker = bar->add<OpenPackMark>();
+    // A bright bar under the open pack's button.
+    auto mark = [&](Entity* button) {
+        Entity* m = widget(scene, "OpenMark", button, {0.5f, 0}, {0, -9}, {kWidth - 24, 10});
+        image(m, kChosen, false);
+        m->setActive(false);
+        marker->marks.emplace_back(m);
+    };
     for (int i = 0; i < count; ++i) {
         float x = -span / 2 + kWidth / 2 + static_cast<float>(i) * (kWidth + kGap);
-        mapButton(scene, "Pack" + std::to_string(i), bar, {0.5f, 0.5f}, {x, 0}, {kWidth, 90},
-                  mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
-                  [i](Mapper& m) { m.SwitchPack(i); });
+        mark(mapButton(scene, "Pack" + std::to_string(i), bar, {0.5f, 0.5f}, {x, 0}, {kWidth, 90},
+                       mapper.mappacks[static_cast<size_t>(i)].name, kButton, mapper,
+                       [i](Mapper& m) { m.SwitchPack(i); }));
     }
-    mapButton(scene, "Community", bar, {0.5f, 0.5f}, {span / 2 - kWidth / 2, 0}, {kWidth, 90}, "Community",
-              kGo, mapper, [](Mapper& m) { m.RandomMap(); });
+    Entity* community = mapButton(scene, "Community", bar, {0.5f, 0.5f}, {span / 2 - kWidth / 2, 0},
+                                  {kWidth, 90}, "Community", kGo, mapper, [](Mapper& m) { m.RandomMap(); });
+    mark(community);
+    // How many maps the community holds, on the button's corner: counted apart from any pack.
+    Entity* badge = widget(scene, "Count", community, {1, 1}, {-34, -4}, {64, 34});
+    image(badge, kPanel, false);
+    marker->communityCount.reset(boldLabel(scene, badge, "", 24));
 }
 
 Dropdown* buildEnvironmentChoice(Scene& scene, Entity* root, Mapper& mapper,
@@ -106,8 +121,9 @@ Entity* buildMapViewer(Scene& scene, Entity* canvas, Mapper& mapper,
     Entity* number = widget(scene, "MapNumber", root, {0.5f, 0}, {0, 240}, {320, 80});
     image(number, kPanel);
     Text* numberText = boldLabel(scene, number, "1/1", 44);
-    Entity* title = widget(scene, "MapName", root, {0.5f, 0}, {0, 330}, {900, 90});
-    title->add<MapNameLabel>()->label = boldLabel(scene, title, "", 60);
+    // Under the preview, which the preview camera keeps above this line.
+    Entity* title = widget(scene, "MapName", root, {0.5f, 0}, {0, 315}, {900, 70});
+    title->add<MapNameLabel>()->label = boldLabel(scene, title, "", 56);
     Dropdown* environments = buildEnvironmentChoice(scene, root, mapper, environmentNames);
     buildCommunityFilter(scene, root);
 

@@ -17,6 +17,15 @@ class MapPreviewCamera : public Component {
     float height = 12;           ///< height above the centre, m
     float degreesPerSecond = 10; ///< turning speed in real time, so a stopped clock still turns it
     float angle = 200;           ///< current bearing around the centre, degrees
+    /// When set, the circle is fitted to the map flow's `cmap` whenever its pieces change: from every
+    /// bearing the map lies within the middle `fill` of the view's width and between the shares `low`
+    /// and `high` of its height (0 the bottom), above the viewer's name and buttons along the bottom.
+    bool frameMap = false;
+    float fill = 0.8f;
+    float low = 0.36f;
+    float high = 0.89f;
+    float lift = 0.13f;   ///< share of the view's height the camera looks below the map's centre
+    float elevation = 22; ///< degrees the camera looks down at the map
 
     void visitFields(FieldVisitor& v) override;
     void onEnable() override;
@@ -25,6 +34,10 @@ class MapPreviewCamera : public Component {
 
   private:
     void place();
+    void frame();
+    Vec3 target_{0, 16, 0};
+    int framedId_ = -1;
+    std::size_t framedPieces_ = 0;
 };
 
 } // namespace destruct

@@ -159,6 +159,10 @@ int Mapper::mapsInPack() const {
     return static_cast<int>(mappacks[static_cast<size_t>(cpack)].maps.size());
 }
 
+bool Mapper::communityShown() const {
+    return randomMapString.size() >= kCommunityTextMin;
+}
+
 void Mapper::showMapNumber() {
     if (Text* t = mapT.get()) t->text = std::to_string(cmapnum + 1) + "/" + std::to_string(mapsInPack());
 }

@@ -110,6 +110,8 @@ class Mapper : public Component, public WorkshopMapFlow {
 
     /// The chosen game-speed setting of the pause menu (0.25 until it has run its start-up pass).
     static float gams();
+    /// A community map is selected: restart and the viewer rebuild it from its text.
+    bool communityShown() const;
 
   private:
     void showMapNumber();
@@ -128,6 +130,8 @@ class Mapper : public Component, public WorkshopMapFlow {
     int drawSlot() const;
     /// Community maps in a row that left nothing standing; each asks for the next one, up to a limit.
     int failedBuilds_ = 0;
+    int askedSlot_ = 0; ///< the community slot last asked for, shown with the map it brings
+    void askForMap(int slot);
     int mapsInPack() const;
 };
 

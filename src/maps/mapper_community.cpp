@@ -6,6 +6,9 @@
 #include "platform/core/random.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/text.h"
+
+#include <algorithm>
 
 namespace destruct {
 
@@ -40,7 +43,12 @@ void Mapper::RandomMap() {
     if (!ws) return;
     // No slot drawn yet: the count comes first, and the player asks again once it has arrived.
     if (randMapid <= 0) return ws->requestCommunityMapCount();
-    ws->requestCommunityMap(randMapid);
+    askForMap(randMapid);
+}
+
+void Mapper::askForMap(int slot) {
+    askedSlot_ = slot;
+    if (MapFlowWorkshop* ws = workshop()) ws->requestCommunityMap(slot);
 }
 
 void Mapper::LoadedMap(const std::string& mapString, const std::string& owner) {
@@ -59,9 +67,9 @@ void Mapper::NoMapsAvailable() {
     if (tries == 0) {
         randMapid = maxMaps / 2;
         if (randMapid == 0) randMapid = 1;
-        if (ws) ws->requestCommunityMap(randMapid);
+        if (ws) askForMap(randMapid);
     } else if (tries == 1) {
-        if (ws) ws->requestCommunityMap(1);
+        if (ws) askForMap(1);
     }
     ++tries;
 }
@@ -77,6 +85,9 @@ Routine Mapper::RandomMapPrepare(std::string mapString) {
     root->transform().setPosition(kMapPosition);
     cmap.reset(root);
     randomMapString = mapString;
+    // Counted among the community's maps, apart from the pack's numbers.
+    if (Text* t = mapT.get(); t && askedSlot_ > 0)
+        t->text = std::to_string(askedSlot_) + "/" + std::to_string(std::max(maxMaps, askedSlot_));
     if (!editor) co_return;
     RoutineHandle build = startRoutine(editor->LoadFromString(mapString, false, cmap));
     co_await waitFor(build);
@@ -93,7 +104,7 @@ Routine Mapper::RandomMapPrepare(std::string mapString) {
     MapFlowWorkshop* ws = workshop();
     if (ws) ws->hideRatingPanel();
     if (ws) ws->showProblem("Map could not be built");
-    if (ws && ++failedBuilds_ <= kFailedBuildRetries) ws->requestCommunityMap(randMapid);
+    if (ws && ++failedBuilds_ <= kFailedBuildRetries) askForMap(randMapid);
 }
 
 } // namespace destruct

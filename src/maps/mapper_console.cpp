@@ -4,6 +4,8 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
 
+#include <algorithm>
+
 namespace destruct {
 namespace {
 
@@ -55,6 +57,22 @@ const bool kConsole = [] {
     t.properties["mapName"] = [](Component* c) {
         auto* m = static_cast<Mapper*>(c);
         return m->cmap ? nlohmann::json(m->cmap->name()) : nlohmann::json();
+    };
+    // What stands of the map: its pieces (a broken block's fragments are not among them) and the
+    // height of the lowest one's centre, so a script sees a map sink or fall out of the world.
+    t.properties["cmapPieces"] = [](Component* c) {
+        auto* m = static_cast<Mapper*>(c);
+        if (!m->cmap) return nlohmann::json();
+        const Transform& root = m->cmap->transform();
+        float lowest = 0;
+        std::size_t live = 0;
+        for (std::size_t i = 0; i < root.childCount(); ++i) {
+            const Entity& piece = *root.child(i);
+            if (piece.destroying()) continue;
+            float y = piece.transform().position().y;
+            lowest = live++ == 0 ? y : std::min(lowest, y);
+        }
+        return nlohmann::json{{"count", live}, {"lowest", live ? nlohmann::json(lowest) : nlohmann::json()}};
     };
     return true;
 }();

@@ -35,6 +35,7 @@ void readMaps(const json& list, const std::string& where, SeedAccount& account,
         map.slot = m["slot"].get<int>();
         map.text = m["text"].get<std::string>();
         map.isPublic = m.value("public", true);
+        if (m.value("name", json()).is_string()) map.name = m["name"].get<std::string>();
         std::string why;
         if (map.slot < 0 || map.slot > 4 || !slots.insert(map.slot).second)
             errors.push_back(at + ".slot: " + std::to_string(map.slot) + " is not a free slot 0 to 4");

@@ -9,6 +9,7 @@ namespace destruct {
 struct SeedMap {
     int slot = 0;
     bool isPublic = true;
+    std::string name; // the author's title, for messages
     std::string text; // a workshop upload: map records and an environment tail
 };
 struct SeedAccount {

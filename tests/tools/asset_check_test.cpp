@@ -111,6 +111,43 @@ TEST(AssetCheck, AWeaponPictureMustShowItsSubjectLargeOnAPlainBackdrop) {
     }
 }
 
+TEST(AssetCheck, ASeedMapWhoseLowestBlockIsNotOnTheGroundIsNamed) {
+    struct Case {
+        const char* what;
+        const char* text;  ///< the first seed map's records
+        const char* named; ///< in the checker's output; empty: the map passes
+    };
+    const Case cases[] = {
+        {"a cube on the ground with a turned plank on it", "0/0/0/105/0/0/0/0/100|2/0/0/115/0/71/0/0/71|",
+         ""},
+        {"built 10 m under the ground", "0/0/0/5/0/0/0/0/100|0/0/0/15/0/0/0/0/100|",
+         "rests at 0.00 m, not on the ground at 10.00 m"},
+        {"hanging half a metre over it", "0/0/0/110/0/0/0/0/100|", "rests at 10.50 m"},
+        {"a plank stood on end, sunk", "2/0/0/105/0/0/0/71/71|", "rests at 9.50 m"},
+    };
+    std::string dir = makeTempDir() + "/assets";
+    std::filesystem::copy(sourcePath("/assets"), dir, std::filesystem::copy_options::recursive);
+    const std::string seedPath = dir + "/workshop/seed.json";
+    nlohmann::ordered_json seed = nlohmann::ordered_json::parse(std::ifstream(seedPath));
+    const std::string owner = seed["accounts"][0]["nickname"];
+    const std::string name = seed["accounts"][0]["maps"][0]["name"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed["accounts"][0]["maps"][0]["text"] = std::string(c.text) + "%0/98";
+        std::ofstream(seedPath) << seed.dump(1);
+        Check check = runChecker(dir);
+        if (*c.named == 0) {
+            EXPECT_EQ(check.status, 0) << check.output;
+            continue;
+        }
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(check.output.find("seed.json: the map of \"" + owner + "\" in slot 0 (\"" + name +
+                                    "\").text: its lowest block " + c.named),
+                  std::string::npos)
+            << check.output;
+    }
+}
+
 TEST(AssetCheck, AScreenTextWithoutATranslationIsNamedWithTheLanguage) {
     // Left out of one file: that language is named.
     Check one = runChecker(assetsWithout("Continue", {"fr"}));

@@ -1,6 +1,7 @@
 // Argon2id passwords, the keyed-hash cache of verified pairs and the failed-login limits.
 #include "server/accounts.h"
 
+#include "server/nickname_fold.h"
 #include "workshop/nickname_rules.h"
 
 #include <sodium.h>
@@ -47,8 +48,10 @@ Accounts::Accounts(Store& store, LoginLimits limits, NicknameRule nicknameRule, 
 }
 
 Registration Accounts::registerAccount(const std::string& nickname, const std::string& password,
-                                       std::string* problem) {
+                                       const std::string& address, std::string* problem) {
     std::string why = nickname.size() > kMaxNickname ? "too long" : nicknameRule_(nickname);
+    std::string folded = why.empty() ? foldNickname(nickname) : std::string();
+    if (why.empty()) why = foldedProblem(folded);
     if (!why.empty()) {
         if (problem) *problem = why;
         return Registration::BadNickname;
@@ -56,39 +59,52 @@ Registration Accounts::registerAccount(const std::string& nickname, const std::s
     // Counted as the account form counts it, in 16-bit text units.
     if (textUnits(password) < kMinPassword || password.size() > kMaxPassword)
         return Registration::BadPassword;
-    if (store_.findAccount(nickname)) return Registration::Exists;
+    if (store_.findAccount(nickname) || store_.foldedTaken(folded)) return Registration::Exists;
+    // Counted before the hash, so that a crowd of registrations from one address stops at the limit.
+    std::int64_t now = unixMillis();
+    auto counted = store_.admitAttempt(
+        {{"r:" + address, now - 1000LL * limits_.registrationWindowSeconds}}, now,
+        [&](const std::vector<AttemptCount>& c) { return c[0].count < limits_.registrationsPerAddress; });
+    if (!counted) return Registration::Limited;
     char hash[crypto_pwhash_STRBYTES];
     {
         HashTurn turn(hashing_);
         if (crypto_pwhash_str(hash, password.data(), password.size(), kOpsLimit, kMemLimit) != 0)
             throw std::runtime_error("out of memory while hashing a password");
     }
-    auto id = store_.createAccount(nickname, hash);
-    if (!id) return Registration::Exists;
+    auto id = store_.createAccount(nickname, folded, hash);
+    if (!id) {
+        store_.forgetAttempts(*counted, "");
+        return Registration::Exists;
+    }
     remember(pairKey(nickname, password), *id);
     return Registration::Registered;
 }
 
 Auth Accounts::check(const std::string& nickname, const std::string& password, const std::string& address,
                      std::int64_t* id) {
-    // Limits first: a remembered pair must not let a correct guess through while guessing is barred.
-    if (limited(nickname, address)) return Auth::Limited;
+    std::int64_t now = unixMillis();
+    std::vector<AttemptKey> keys = loginKeys(nickname, address, now);
+    auto allow = [&](const std::vector<AttemptCount>& counts) { return admits(counts, now); };
+    // Limits first: a remembered pair must not tell a guess that it is right while guessing is barred.
+    if (!allow(store_.attempts(keys))) return Auth::Limited;
     Key key = pairKey(nickname, password);
     if (recall(key, id)) return Auth::Ok;
+    // Counted before it is checked: guesses sent together cannot all pass under the limit, and one that
+    // cannot be counted (a full disk) throws here and is never checked.
+    auto counted = store_.admitAttempt(keys, now, allow);
+    if (!counted) return Auth::Limited;
+    forgetOldAttempts(now);
     auto account = store_.findAccount(nickname);
-    if (!account) {
-        recordFailure("", address);
-        return Auth::NoUser;
-    }
+    if (!account) return Auth::NoUser;
     bool ok = false;
     if (password.size() <= kMaxPassword) {
         HashTurn turn(hashing_);
         ok = crypto_pwhash_str_verify(account->passHash.c_str(), password.data(), password.size()) == 0;
     }
-    if (!ok) {
-        recordFailure(nickname, address);
-        return Auth::WrongPass;
-    }
+    if (!ok) return Auth::WrongPass;
+    // A right password takes its try back, and the pair's earlier misses with it.
+    store_.forgetAttempts(*counted, keys[1].key);
     remember(key, account->id);
     *id = account->id;
     return Auth::Ok;
@@ -130,18 +146,30 @@ void Accounts::remember(const Key& key, std::int64_t id) {
     cache_[key] = Remembered{id, now + kRemember};
 }
 
-bool Accounts::limited(const std::string& nickname, const std::string& address) {
-    std::int64_t since = unixSeconds() - limits_.windowSeconds;
-    return store_.failuresSince("n:" + nickname, since) >= limits_.perNickname ||
-           store_.failuresSince("a:" + address, since) >= limits_.perAddress;
+// The address's tries and the pair's; the pair is keyed by the folded nickname, so look-alike
+// spellings of one name share their count.
+std::vector<AttemptKey> Accounts::loginKeys(const std::string& nickname, const std::string& address,
+                                            std::int64_t now) const {
+    std::int64_t since = now - 1000LL * limits_.windowSeconds;
+    return {{"a:" + address, since}, {"p:" + address + "\n" + foldNickname(nickname), since}};
 }
 
-void Accounts::recordFailure(const std::string& nickname, const std::string& address) {
-    std::int64_t now = unixSeconds();
-    if (!nickname.empty()) store_.addFailure("n:" + nickname, now);
-    store_.addFailure("a:" + address, now);
-    // Old failures no longer count; dropping them now and then keeps the table small.
-    if (now % 64 == 0) store_.forgetFailuresBefore(now - limits_.windowSeconds);
+bool Accounts::admits(const std::vector<AttemptCount>& counts, std::int64_t now) const {
+    const AttemptCount& fromAddress = counts[0];
+    const AttemptCount& pair = counts[1];
+    if (fromAddress.count >= limits_.perAddress || pair.count >= limits_.perPair) return false;
+    if (pair.count < limits_.delayFrom) return true;
+    int doublings = std::min(pair.count - limits_.delayFrom, 30);
+    std::int64_t delay =
+        std::min<std::int64_t>(std::int64_t(1000) << doublings, 1000LL * limits_.maxDelaySeconds);
+    return now >= pair.last + delay;
+}
+
+void Accounts::forgetOldAttempts(std::int64_t now) {
+    // Old tries no longer count; dropping them now and then keeps the table small.
+    if (now % 64 == 0)
+        store_.forgetAttemptsBefore(
+            now - 1000LL * std::max(limits_.windowSeconds, limits_.registrationWindowSeconds));
 }
 
 } // namespace destruct::server

@@ -12,18 +12,24 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace destruct::server {
 
-// Failed logins allowed within the window before further tries are refused without a check.
+// Login tries are counted before they are checked, per address and per pair of address and nickname:
+// a guesser is slowed and then stopped, while the owner on another address logs in as ever.
 struct LoginLimits {
-    int perNickname = 10;
-    int perAddress = 60;
+    int perPair = 10;    // failed tries of one nickname from one address within the window
+    int perAddress = 60; // failed tries from one address within the window
     int windowSeconds = 15 * 60;
+    int delayFrom = 3;        // from this many failed tries of a pair on, each next one waits 1 s,
+    int maxDelaySeconds = 60; // then 2 s, 4 s... after the latest, at most this long
+    int registrationsPerAddress = 10;
+    int registrationWindowSeconds = 60 * 60;
 };
 
 enum class Auth { Ok, NoUser, WrongPass, Limited };
-enum class Registration { Registered, Exists, BadNickname, BadPassword };
+enum class Registration { Registered, Exists, BadNickname, BadPassword, Limited };
 
 // "" when a nickname may be registered, otherwise the reason.
 using NicknameRule = std::function<std::string(std::string_view)>;
@@ -37,8 +43,9 @@ class Accounts {
 
     Accounts(Store& store, LoginLimits limits, NicknameRule nicknameRule, int hashThreads);
 
+    // Nicknames that fold alike (see nickname_fold.h) are one name.
     Registration registerAccount(const std::string& nickname, const std::string& password,
-                                 std::string* problem);
+                                 const std::string& address, std::string* problem);
     // Checks a (nickname, password) pair from address; on Ok, id is the account's.
     Auth check(const std::string& nickname, const std::string& password, const std::string& address,
                std::int64_t* id);
@@ -56,8 +63,10 @@ class Accounts {
     Key pairKey(const std::string& nickname, const std::string& password) const;
     bool recall(const Key& key, std::int64_t* id);
     void remember(const Key& key, std::int64_t id);
-    bool limited(const std::string& nickname, const std::string& address);
-    void recordFailure(const std::string& nickname, const std::string& address);
+    std::vector<AttemptKey> loginKeys(const std::string& nickname, const std::string& address,
+                                      std::int64_t now) const;
+    bool admits(const std::vector<AttemptCount>& counts, std::int64_t now) const;
+    void forgetOldAttempts(std::int64_t now);
 
     Store& store_;
     LoginLimits limits_;

@@ -9,8 +9,17 @@ namespace destruct::server {
 namespace {
 
 // The options that take a value, and the flags, as the command line names them.
-const std::vector<std::string> kValueKeys = {"address", "port", "cert",    "key",          "self-signed",
-                                             "store",   "seed", "threads", "hash-threads", "log-level"};
+const std::vector<std::string> kValueKeys = {"address",
+                                             "port",
+                                             "cert",
+                                             "key",
+                                             "self-signed",
+                                             "store",
+                                             "seed",
+                                             "threads",
+                                             "hash-threads",
+                                             "log-level",
+                                             "connections-per-address"};
 const std::vector<std::string> kFlagKeys = {"no-seed"};
 
 std::string trim(const std::string& s) {

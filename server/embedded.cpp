@@ -11,6 +11,8 @@ EmbeddedServer startEmbedded(const std::string& dataDir, const std::string& seed
     EmbeddedServer out;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    // The data dir holds the store with password hashes and the certificate's key: the owner's only.
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
     ServerConfig config;
     config.certFile = dataDir + "/workshop-cert.pem";
     config.keyFile = dataDir + "/workshop-key.pem";

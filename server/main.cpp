@@ -13,6 +13,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,7 +25,8 @@ const char* usageText() {
     return "usage: destruct-server [--address A] [--port N] [--cert FILE --key FILE | --self-signed DIR]\n"
            "                      [--store sqlite:PATH | --store postgresql://...] [--seed FILE | "
            "--no-seed]\n"
-           "                      [--threads N] [--hash-threads N] [--log-level debug|info|warning|error]\n"
+           "                      [--threads N] [--hash-threads N] [--connections-per-address N]\n"
+           "                      [--log-level debug|info|warning|error]\n"
            "                      [--config FILE] [--version] [--help]\n"
            "Every option but --config may also be a line `key = value` of the config file (default\n"
            "/etc/destruct-server.conf, when it exists); the command line wins.\n";
@@ -77,6 +79,9 @@ std::optional<int> readArguments(int argc, char** argv, destruct::server::Server
             ok = wholeNumber(argv[++i], config.threads);
         } else if (arg == "--hash-threads") {
             ok = wholeNumber(argv[++i], config.hashThreads);
+        } else if (arg == "--connections-per-address") {
+            ok = wholeNumber(argv[++i], config.http.connectionsPerAddress) &&
+                 config.http.connectionsPerAddress > 0;
         } else if (arg == "--log-level") {
             auto level = destruct::log::levelNamed(argv[++i]);
             if ((ok = level.has_value())) destruct::log::setLevel(*level);
@@ -153,6 +158,12 @@ int main(int argc, char** argv) {
     if (config.certFile.empty() || config.keyFile.empty() || config.port < 0 || config.port > 65535) {
         usage();
         return 2;
+    }
+    // Every connection is a file descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     std::string error;
     auto server = destruct::server::WorkshopServer::start(config, &error);

@@ -1,11 +1,14 @@
 // The PostgreSQL back end: a small pool of connections, each with every statement prepared.
 #include "server/pg_store.h"
 
+#include "server/nickname_fold.h"
+#include "server/query_watch.h"
 #include "server/schema.h"
 #include "server/store_queries.h"
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -40,9 +43,13 @@ const std::vector<Named>& statements() {
         {"public_count", sql::kPublicCount},
         {"vote", sql::kVote},
         {"map_owner", sql::kMapOwnerLocked},
-        {"failures_since", sql::kFailuresSince},
-        {"add_failure", sql::kAddFailure},
-        {"forget_failures", sql::kForgetFailures},
+        {"folded_taken", sql::kFoldedTaken},
+        {"attempts_since", sql::kAttemptsSince},
+        {"add_attempt", sql::kAddAttempt},
+        {"forget_attempt", sql::kForgetAttempt},
+        {"forget_key", sql::kForgetKey},
+        {"forget_attempts_before", sql::kForgetAttemptsBefore},
+        {"lock_key", sql::kLockKey},
         {"count_all", queriesFor(MapFilter::All).count},
         {"pick_all", queriesFor(MapFilter::All).pick},
         {"count_best", queriesFor(MapFilter::Best).count},
@@ -80,7 +87,23 @@ void migrate(pqxx::connection& c) {
     for (; version < steps.size(); ++version)
         w.exec(schemaStep(version, "BIGSERIAL PRIMARY KEY"));
     w.exec("UPDATE schema_version SET version = " + std::to_string(steps.size()));
+    // Accounts made before nicknames were folded: as the SQLite store does it.
+    for (const auto& row : w.exec(sql::kUnfolded)) {
+        auto id = row[0].as<std::int64_t>();
+        std::string folded = foldNickname(row[1].as<std::string>());
+        if (!w.exec_params(sql::kFoldedTaken, folded).empty()) folded += "\x01" + std::to_string(id);
+        w.exec_params(sql::kSetFolded, id, folded);
+    }
     w.commit();
+}
+
+std::vector<AttemptCount> countAttempts(pqxx::work& w, const std::vector<AttemptKey>& keys) {
+    std::vector<AttemptCount> out;
+    for (const auto& k : keys) {
+        pqxx::row r = w.exec_prepared1("attempts_since", k.key, k.since);
+        out.push_back({r[0].as<int>(), r[1].as<std::int64_t>()});
+    }
+    return out;
 }
 
 class PgStore final : public Store {
@@ -92,13 +115,16 @@ class PgStore final : public Store {
         idle_.push_back(std::move(first));
     }
 
-    std::optional<std::int64_t> createAccount(const std::string& nickname,
+    std::optional<std::int64_t> createAccount(const std::string& nickname, const std::string& folded,
                                               const std::string& passHash) override {
         return write([&](pqxx::work& w) -> std::optional<std::int64_t> {
-            pqxx::result r = w.exec_prepared("create_account", nickname, passHash, unixSeconds());
+            pqxx::result r = w.exec_prepared("create_account", nickname, passHash, unixSeconds(), folded);
             if (r.empty()) return std::nullopt;
             return r[0][0].as<std::int64_t>();
         });
+    }
+    bool foldedTaken(const std::string& folded) override {
+        return write([&](pqxx::work& w) { return !w.exec_prepared("folded_taken", folded).empty(); });
     }
     std::optional<AccountRow> findAccount(const std::string& nickname) override {
         return write([&](pqxx::work& w) -> std::optional<AccountRow> {
@@ -179,27 +205,65 @@ class PgStore final : public Store {
         });
     }
 
-    int failuresSince(const std::string& key, std::int64_t since) override {
-        return write(
-            [&](pqxx::work& w) { return w.exec_prepared1("failures_since", key, since)[0].as<int>(); });
+    std::optional<std::vector<std::int64_t>>
+    admitAttempt(const std::vector<AttemptKey>& keys, std::int64_t now, const AttemptRule& allow) override {
+        return write([&](pqxx::work& w) -> std::optional<std::vector<std::int64_t>> {
+            // Each key's turn, taken in one order everywhere so that two tries never wait on each other.
+            std::vector<std::string> order;
+            for (const auto& k : keys)
+                order.push_back(k.key);
+            std::sort(order.begin(), order.end());
+            for (const auto& key : order)
+                w.exec_prepared("lock_key", key);
+            if (!allow(countAttempts(w, keys))) return std::nullopt;
+            std::vector<std::int64_t> ids;
+            for (const auto& k : keys)
+                ids.push_back(w.exec_prepared1("add_attempt", k.key, now)[0].as<std::int64_t>());
+            return ids;
+        });
     }
-    void addFailure(const std::string& key, std::int64_t at) override {
+    std::vector<AttemptCount> attempts(const std::vector<AttemptKey>& keys) override {
+        return write([&](pqxx::work& w) { return countAttempts(w, keys); });
+    }
+    void forgetAttempts(const std::vector<std::int64_t>& ids, const std::string& clearKey) override {
         write([&](pqxx::work& w) {
-            w.exec_prepared("add_failure", key, at);
+            for (std::int64_t id : ids)
+                w.exec_prepared("forget_attempt", id);
+            if (!clearKey.empty()) w.exec_prepared("forget_key", clearKey);
             return 0;
         });
     }
-    void forgetFailuresBefore(std::int64_t before) override {
+    void forgetAttemptsBefore(std::int64_t before) override {
         write([&](pqxx::work& w) {
-            w.exec_prepared("forget_failures", before);
+            w.exec_prepared("forget_attempts_before", before);
             return 0;
         });
     }
 
   private:
     static constexpr std::size_t kPoolSize = 8;
+    static constexpr std::chrono::milliseconds kStatementTimeout{5000};
+    // A request's whole transaction on one connection.
+    static constexpr std::chrono::milliseconds kRoundTripLimit{8000};
 
-    std::unique_ptr<pqxx::connection> connect() { return std::make_unique<pqxx::connection>(url_); }
+    // Every connection bounds each statement on the database's side and probes an idle link, so a
+    // query on a live database ends at the statement timeout and a dead peer is noticed; the watch
+    // ends what neither can (a database that takes the bytes and never answers).
+    std::unique_ptr<pqxx::connection> connect() {
+        auto c = std::make_unique<pqxx::connection>(withKeepalive(url_));
+        pqxx::nontransaction n(*c);
+        n.exec("SET statement_timeout = " + std::to_string(kStatementTimeout.count()));
+        n.commit();
+        return c;
+    }
+    // TCP keepalive (and a limit on unacknowledged data) unless the URL sets its own.
+    static std::string withKeepalive(const std::string& url) {
+        if (url.find("keepalives") != std::string::npos) return url;
+        std::string extra =
+            "keepalives=1&keepalives_idle=10&keepalives_interval=5&keepalives_count=3&tcp_user_timeout=" +
+            std::to_string(kRoundTripLimit.count());
+        return url + (url.find('?') == std::string::npos ? "?" : "&") + extra;
+    }
     // An idle connection has nothing to read unless the server hung up on it (a restart, an operator
     // ending sessions); such a one would fail the next request, so it is dropped before use.
     static bool closedByServer(pqxx::connection& c) {
@@ -216,6 +280,7 @@ class PgStore final : public Store {
     template <class Fn> std::invoke_result_t<Fn&, pqxx::work&> write(Fn&& fn) {
         std::unique_ptr<pqxx::connection> c = acquire();
         try {
+            QueryWatch::Watched watched(watch_, c->sock());
             pqxx::work w(*c);
             auto result = fn(w);
             w.commit();
@@ -261,6 +326,7 @@ class PgStore final : public Store {
     }
 
     std::string url_;
+    QueryWatch watch_{kRoundTripLimit};
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<std::unique_ptr<pqxx::connection>> idle_;

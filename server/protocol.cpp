@@ -85,7 +85,7 @@ std::string Protocol::userstart(std::string_view body, const std::string& addres
     if (!login || !password) return "MissingLoginData";
     if (registrate == "true") {
         if (form->has("Device")) return "WrongInput";
-        switch (accounts_.registerAccount(*login, *password, nullptr)) {
+        switch (accounts_.registerAccount(*login, *password, address, nullptr)) {
         case Registration::Registered:
             return "Registred";
         case Registration::Exists:
@@ -94,6 +94,8 @@ std::string Protocol::userstart(std::string_view body, const std::string& addres
             return "BadNickname";
         case Registration::BadPassword:
             return "ShortPassword";
+        case Registration::Limited:
+            return "Limited";
         }
     }
     if (registrate != "false" || !form->one("Device")) return "WrongInput";
@@ -153,6 +155,10 @@ std::string Protocol::upload(const Form& form, const std::string& address) {
         auto slot = slotField(form);
         if (!slot) return "MissingSlot";
         if (!map || !maptext::checkMapText(*map, nullptr)) return "MissingMap";
+        // The editor's own bounds on an upload, whoever sends it; an empty map empties the slot.
+        std::size_t records = maptext::countRecords(*map);
+        if (!map->empty() && (records < kMinUploadRecords || records > kMaxUploadRecords))
+            return "MissingMap";
         if (reset != "0" && reset != "1") return "WrongInput";
         store_.putSlot(id, *slot, *map, *reset == "1");
         return "Sent";

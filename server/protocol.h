@@ -14,6 +14,10 @@ class Form;
 
 class Protocol {
   public:
+    // Records an uploaded map may have: the editor's panel sends no fewer and no more.
+    static constexpr std::size_t kMinUploadRecords = 51;
+    static constexpr std::size_t kMaxUploadRecords = 2000;
+
     Protocol(Store& store, Accounts& accounts) : store_(store), accounts_(accounts) {}
 
     // "/databaser/userstart.php": registration and login.

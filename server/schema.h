@@ -38,6 +38,17 @@ inline const std::vector<std::string_view>& schemaSteps() {
              key TEXT NOT NULL,
              at BIGINT NOT NULL);
            CREATE INDEX login_failures_key ON login_failures (key, at);)",
+        // Login tries are counted before they are checked (at Unix milliseconds), each with an id so that
+        // a right one can be taken back; "folded" is the look-alike form of the nickname (filled in by the
+        // back end for accounts made before), unique among accounts.
+        R"(DROP TABLE login_failures;
+           CREATE TABLE login_attempts (
+             id SERIAL_ID,
+             key TEXT NOT NULL,
+             at BIGINT NOT NULL);
+           CREATE INDEX login_attempts_key ON login_attempts (key, at);
+           ALTER TABLE accounts ADD COLUMN folded TEXT;
+           CREATE UNIQUE INDEX accounts_folded ON accounts (folded);)",
     };
     return steps;
 }
@@ -53,9 +64,12 @@ inline std::string schemaStep(std::size_t version, std::string_view serialId) {
 // The queries both back ends prepare, with PostgreSQL's placeholders "$1".."$n" (SQLite binds them by
 // name).
 namespace sql {
-inline constexpr const char* kCreateAccount = "INSERT INTO accounts (nickname, pass_hash, created) VALUES "
-                                              "($1, $2, $3) ON CONFLICT (nickname) DO NOTHING "
-                                              "RETURNING id";
+// Taken when either the nickname or its folded form is.
+inline constexpr const char* kCreateAccount = "INSERT INTO accounts (nickname, pass_hash, created, folded) "
+                                              "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING RETURNING id";
+inline constexpr const char* kFoldedTaken = "SELECT 1 FROM accounts WHERE folded = $1";
+inline constexpr const char* kUnfolded = "SELECT id, nickname FROM accounts WHERE folded IS NULL";
+inline constexpr const char* kSetFolded = "UPDATE accounts SET folded = $2 WHERE id = $1";
 inline constexpr const char* kFindAccount =
     "SELECT id, nickname, pass_hash FROM accounts WHERE nickname = $1";
 inline constexpr const char* kAccountCount = "SELECT COUNT(*) FROM accounts";
@@ -84,10 +98,15 @@ inline constexpr const char* kMapOwner =
 // PostgreSQL: holds the map's row, so that two votes on it recount one after the other.
 inline constexpr const char* kMapOwnerLocked =
     "SELECT owner FROM maps WHERE owner = $1 AND slot = $2 AND public = 1 FOR UPDATE";
-inline constexpr const char* kFailuresSince =
-    "SELECT COUNT(*) FROM login_failures WHERE key = $1 AND at >= $2";
-inline constexpr const char* kAddFailure = "INSERT INTO login_failures (key, at) VALUES ($1, $2)";
-inline constexpr const char* kForgetFailures = "DELETE FROM login_failures WHERE at < $1";
+inline constexpr const char* kAttemptsSince =
+    "SELECT COUNT(*), COALESCE(MAX(at), 0) FROM login_attempts WHERE key = $1 AND at >= $2";
+inline constexpr const char* kAddAttempt =
+    "INSERT INTO login_attempts (key, at) VALUES ($1, $2) RETURNING id";
+inline constexpr const char* kForgetAttempt = "DELETE FROM login_attempts WHERE id = $1";
+inline constexpr const char* kForgetKey = "DELETE FROM login_attempts WHERE key = $1";
+inline constexpr const char* kForgetAttemptsBefore = "DELETE FROM login_attempts WHERE at < $1";
+// PostgreSQL: one counter's turn, so that two processes cannot both count a key under its limit.
+inline constexpr const char* kLockKey = "SELECT pg_advisory_xact_lock(7316002, hashtext($1))";
 
 // One public map as the random-map reply shows it, with the asker $3's own vote (NULL: none).
 inline constexpr const char* kFetchMap =

@@ -1,6 +1,7 @@
 // Seeds a fresh store from the community file in assets/workshop.
 #include "server/seed.h"
 
+#include "server/nickname_fold.h"
 #include "workshop/seed_community.h"
 
 #include <sodium.h>
@@ -25,7 +26,8 @@ std::string unusablePasswordHash() {
 void plant(Store& store, const SeedCommunity& seed) {
     std::map<std::string, std::int64_t> ids;
     for (const auto& account : seed.accounts) {
-        auto id = store.createAccount(account.nickname, unusablePasswordHash());
+        auto id =
+            store.createAccount(account.nickname, foldNickname(account.nickname), unusablePasswordHash());
         // Taken: another server process sharing the store is seeding it.
         if (!id) return;
         ids[account.nickname] = *id;

@@ -1,13 +1,19 @@
 // The SQLite back end: a few connections so that reads run side by side, one writer at a time.
 #include "server/sqlite_store.h"
 
+#include "server/nickname_fold.h"
 #include "server/schema.h"
 #include "server/store_queries.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -167,17 +173,24 @@ class SqliteStore final : public Store {
         idle_.push_back(std::move(first));
     }
 
-    std::optional<std::int64_t> createAccount(const std::string& nickname,
+    std::optional<std::int64_t> createAccount(const std::string& nickname, const std::string& folded,
                                               const std::string& passHash) override {
         return write([&](Connection& c) -> std::optional<std::int64_t> {
             Query q = c.query(sql::kCreateAccount);
-            q.bind(1, nickname).bind(2, passHash).bind(3, unixSeconds());
+            q.bind(1, nickname).bind(2, passHash).bind(3, unixSeconds()).bind(4, folded);
             if (!q.step()) return std::nullopt;
             std::int64_t id = q.integer(0);
             // The RETURNING row comes before the commit: finishing the statement makes a failed commit
             // (a full disk) an error instead of an account reported made and never kept.
             q.run();
             return id;
+        });
+    }
+    bool foldedTaken(const std::string& folded) override {
+        return read([&](Connection& c) {
+            Query q = c.query(sql::kFoldedTaken);
+            q.bind(1, folded);
+            return q.step();
         });
     }
     std::optional<AccountRow> findAccount(const std::string& nickname) override {
@@ -279,22 +292,35 @@ class SqliteStore final : public Store {
         });
     }
 
-    int failuresSince(const std::string& key, std::int64_t since) override {
-        return read([&](Connection& c) {
-            Query q = c.query(sql::kFailuresSince);
-            q.bind(1, key).bind(2, since);
-            return q.step() ? static_cast<int>(q.integer(0)) : 0;
+    std::optional<std::vector<std::int64_t>>
+    admitAttempt(const std::vector<AttemptKey>& keys, std::int64_t now, const AttemptRule& allow) override {
+        // Writes take turns, so counting and recording in one write cannot be split.
+        return write([&](Connection& c) -> std::optional<std::vector<std::int64_t>> {
+            if (!allow(countAttempts(c, keys))) return std::nullopt;
+            std::vector<std::int64_t> ids;
+            for (const auto& k : keys) {
+                Query q = c.query(sql::kAddAttempt);
+                q.bind(1, k.key).bind(2, now);
+                if (q.step()) ids.push_back(q.integer(0));
+                q.run();
+            }
+            return ids;
         });
     }
-    void addFailure(const std::string& key, std::int64_t at) override {
+    std::vector<AttemptCount> attempts(const std::vector<AttemptKey>& keys) override {
+        return read([&](Connection& c) { return countAttempts(c, keys); });
+    }
+    void forgetAttempts(const std::vector<std::int64_t>& ids, const std::string& clearKey) override {
         write([&](Connection& c) {
-            c.query(sql::kAddFailure).bind(1, key).bind(2, at).run();
+            for (std::int64_t id : ids)
+                c.query(sql::kForgetAttempt).bind(1, id).run();
+            if (!clearKey.empty()) c.query(sql::kForgetKey).bind(1, clearKey).run();
             return 0;
         });
     }
-    void forgetFailuresBefore(std::int64_t before) override {
+    void forgetAttemptsBefore(std::int64_t before) override {
         write([&](Connection& c) {
-            c.query(sql::kForgetFailures).bind(1, before).run();
+            c.query(sql::kForgetAttemptsBefore).bind(1, before).run();
             return 0;
         });
     }
@@ -371,6 +397,19 @@ class SqliteStore final : public Store {
         freed_.notify_one();
     }
 
+    static std::vector<AttemptCount> countAttempts(Connection& c, const std::vector<AttemptKey>& keys) {
+        std::vector<AttemptCount> out;
+        for (const auto& k : keys) {
+            Query q = c.query(sql::kAttemptsSince);
+            q.bind(1, k.key).bind(2, k.since);
+            if (q.step())
+                out.push_back({static_cast<int>(q.integer(0)), q.integer(1)});
+            else
+                out.push_back({});
+        }
+        return out;
+    }
+
     // Schema steps run in one transaction, with the version in SQLite's user_version.
     static void migrate(Connection& c) {
         const auto& steps = schemaSteps();
@@ -380,7 +419,26 @@ class SqliteStore final : public Store {
             c.exec(schemaStep(version, "INTEGER PRIMARY KEY"));
             c.exec("PRAGMA user_version = " + std::to_string(version + 1));
         }
+        fillFolded(c);
         tx.commit();
+    }
+    // Accounts made before nicknames were folded get their folded form; of two that fold alike, the
+    // later keeps its own unique stand-in (a control character never in a nickname) and logs in as
+    // before, while the name stays taken for new accounts.
+    static void fillFolded(Connection& c) {
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        {
+            Query q = c.query(sql::kUnfolded);
+            while (q.step())
+                rows.emplace_back(q.integer(0), q.text(1));
+        }
+        for (const auto& [id, nickname] : rows) {
+            std::string folded = foldNickname(nickname);
+            Query taken = c.query(sql::kFoldedTaken);
+            taken.bind(1, folded);
+            if (taken.step()) folded += "\x01" + std::to_string(id);
+            c.query(sql::kSetFolded).bind(1, id).bind(2, folded).run();
+        }
     }
 
     // The writers' turn, which knows whether the calling thread holds it (for batch()).
@@ -412,7 +470,25 @@ class SqliteStore final : public Store {
 
 } // namespace
 
+// The store holds password hashes: its folder is made for the owner only, and the file is made (or
+// kept) owner-only before SQLite opens it; SQLite gives its -wal and -shm files the same mode.
+void prepareStoreFile(const std::string& path) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::exists(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (!ec) chmod(dir.c_str(), 0700);
+    }
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return; // SQLite says why when it opens the file
+    fchmod(fd, 0600);
+    close(fd);
+    for (const char* side : {"-wal", "-shm"})
+        chmod((path + side).c_str(), 0600);
+}
+
 std::unique_ptr<Store> openSqliteStore(const std::string& path) {
+    prepareStoreFile(path);
     return std::make_unique<SqliteStore>(path);
 }
 

@@ -40,6 +40,12 @@ std::int64_t unixSeconds() {
         .count();
 }
 
+std::int64_t unixMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::unique_ptr<Store> openStore(const std::string& url) {
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return openPgStore(url);
     std::string path = url.rfind("sqlite:", 0) == 0 ? url.substr(7) : url;

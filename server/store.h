@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace destruct::server {
 
@@ -42,15 +43,27 @@ struct PublicMap {
 
 enum class VoteResult { Counted, NoMap, OwnMap };
 
+struct AttemptKey {
+    std::string key;
+    std::int64_t since = 0; // tries from this Unix millisecond on count
+};
+struct AttemptCount {
+    int count = 0;
+    std::int64_t last = 0; // Unix milliseconds of the latest, 0 when none
+};
+// Whether one more try may be made, given the counts of its keys in order.
+using AttemptRule = std::function<bool(const std::vector<AttemptCount>&)>;
+
 // Every back end is safe to call from many request threads at once, commits each write before it
 // returns, and keeps nothing in the process that another server process would need.
 class Store {
   public:
     virtual ~Store() = default;
 
-    // The new account's id, or nothing when the nickname is taken.
-    virtual std::optional<std::int64_t> createAccount(const std::string& nickname,
+    // The new account's id, or nothing when the nickname or its folded form is taken.
+    virtual std::optional<std::int64_t> createAccount(const std::string& nickname, const std::string& folded,
                                                       const std::string& passHash) = 0;
+    virtual bool foldedTaken(const std::string& folded) = 0;
     virtual std::optional<AccountRow> findAccount(const std::string& nickname) = 0;
     virtual std::int64_t accountCount() = 0;
 
@@ -69,18 +82,25 @@ class Store {
     // value +1 or -1; replaces the voter's earlier vote on the same map.
     virtual VoteResult vote(std::int64_t voter, std::int64_t owner, int slot, int value) = 0;
 
-    // Failed logins, keyed by "n:" + nickname or "a:" + address, at Unix seconds.
-    virtual int failuresSince(const std::string& key, std::int64_t since) = 0;
-    virtual void addFailure(const std::string& key, std::int64_t at) = 0;
-    virtual void forgetFailuresBefore(std::int64_t before) = 0;
+    // Counted tries (logins, registrations), by key, at Unix milliseconds. admitAttempt counts each key's
+    // tries since its own start and, when allow lets the new one through, records it under every key
+    // and returns the new rows' ids, all as one step that no other request or server process can
+    // split; nothing when allow refuses. Throws when the try cannot be recorded.
+    virtual std::optional<std::vector<std::int64_t>>
+    admitAttempt(const std::vector<AttemptKey>& keys, std::int64_t now, const AttemptRule& allow) = 0;
+    virtual std::vector<AttemptCount> attempts(const std::vector<AttemptKey>& keys) = 0;
+    // Takes back the tries with these ids, and every try under clearKey (when not empty).
+    virtual void forgetAttempts(const std::vector<std::int64_t>& ids, const std::string& clearKey) = 0;
+    virtual void forgetAttemptsBefore(std::int64_t before) = 0;
 
     // Runs fn, whose writes may go out as one commit (seeding a fresh store); the default commits
     // each write on its own.
     virtual void batch(const std::function<void()>& fn) { fn(); }
 };
 
-// Now as Unix seconds, as the store keeps its times.
+// Now as Unix seconds, as the store keeps its times, and in milliseconds, as it keeps counted tries.
 std::int64_t unixSeconds();
+std::int64_t unixMillis();
 
 // "sqlite:PATH" (or a bare path) or "postgresql://..." / "postgres://..."; throws std::runtime_error
 // with the reason when the store cannot be opened or its schema cannot be brought up to date.

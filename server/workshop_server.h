@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/accounts.h"
+#include "server/https_server.h"
 
 #include <memory>
 #include <string>
@@ -14,12 +15,11 @@ struct ServerConfig {
     std::string certFile, keyFile;
     std::string storeUrl; // "sqlite:PATH" or "postgresql://..."
     std::string seedFile; // community maps for a fresh store; empty: none
-    // A connection holds one request thread from its TLS handshake to its close, so there are threads
-    // for as many connections as a busy server has open at once.
+    // Requests worked on at once (a store query, a password check); connections cost no thread. A
+    // thread waiting its turn to hash a password holds its place, so there are enough that a crowd of
+    // logins (1,000 players after a restart) leaves room for everyone else's requests.
     int threads = 1024;
-    // How long one read or write may wait: a connection that says nothing for this long, even before
-    // its TLS handshake, is closed and its thread freed.
-    int readTimeoutSeconds = 5;
+    HttpLimits http;
     int hashThreads = 0; // of them, how many may hash a password at once; 0: half the cores, 1 to 4
     LoginLimits limits;
     NicknameRule nicknameRule; // empty: the game's own nickname rules
@@ -27,8 +27,6 @@ struct ServerConfig {
 
 class WorkshopServer {
   public:
-    static constexpr std::size_t kMaxBody = 1024 * 1024;
-
     // Opens the store (creating, migrating and seeding it), binds and starts serving; nothing, with
     // error set, when any of that fails.
     static std::unique_ptr<WorkshopServer> start(const ServerConfig& config, std::string* error);

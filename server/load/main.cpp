@@ -1,9 +1,12 @@
 // destruct-server-load: many workshop clients at once against running servers, with the figures.
+#include "server/load/hostile.h"
+
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -27,6 +30,9 @@ struct Options {
     // errors, as long as requests are served again after the last of them.
     bool outage = false;
     std::string prefix = "loader";
+    int slow = 0;      // slow clients trickling header lines all along
+    int bombs = 0;     // gzip bodies of 1 GiB sent over the run
+    double maxP99 = 0; // ms; above it the run fails (0: no bound)
 };
 
 struct Tally {
@@ -75,6 +81,9 @@ class Client {
         http_.set_connection_timeout(10, 0);
         http_.set_read_timeout(60, 0);
         http_.set_keep_alive(true);
+        // Each player from its own address, as on the internet: the server's limits per address see
+        // one player each.
+        http_.set_interface(load::loopbackAddress(1, index));
     }
 
     bool registerAccount() {
@@ -184,6 +193,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.rampSeconds = std::stoi(v);
         } else if (a == "--prefix") {
             o.prefix = v;
+        } else if (a == "--slow") {
+            o.slow = std::stoi(v);
+        } else if (a == "--bombs") {
+            o.bombs = std::stoi(v);
+        } else if (a == "--max-p99") {
+            o.maxP99 = std::stod(v);
         } else {
             return false;
         }
@@ -206,9 +221,12 @@ int main(int argc, char** argv) {
         std::cerr
             << "usage: destruct-server-load --server HOST:PORT [--server ...] --ca CERT.pem [--clients N]\n"
                "                            [--seconds S] [--ramp S] [--prefix NAME] [--register] "
-               "[--outage]\n";
+               "[--outage]\n"
+               "                            [--slow N] [--bombs N] [--max-p99 MS]\n";
         return 2;
     }
+    // The slow clients' writes meet connections the server has cut.
+    std::signal(SIGPIPE, SIG_IGN);
     Tally tally;
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < o.clients; ++i)
@@ -217,6 +235,9 @@ int main(int argc, char** argv) {
     auto start = tally.start;
     auto until = start + std::chrono::seconds(o.seconds);
     std::atomic<int> unregistered{0};
+    load::HostileFigures hostileFigures;
+    auto hostile = std::make_unique<load::Hostile>(o.servers[0].first, o.servers[0].second, o.slow, o.bombs,
+                                                   o.seconds, hostileFigures);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         auto delay = std::chrono::milliseconds(o.rampSeconds * 1000L * static_cast<long>(i) / o.clients);
         threads.emplace_back([&, delay, client = clients[i].get()] {
@@ -229,6 +250,7 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads)
         t.join();
+    hostile.reset();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     if (o.registerOnly) {
         std::cout << "registered " << o.clients - unregistered << " of " << o.clients << " accounts in "
@@ -248,10 +270,21 @@ int main(int argc, char** argv) {
                 static_cast<double>(tally.requests.load()) / elapsed, percentile(all, 0.5),
                 percentile(all, 0.99), tally.errors.load());
     if (tally.errors > 0) std::printf("first error: %s\n", tally.firstError.c_str());
+    if (o.slow > 0)
+        std::printf("slow clients: %ld connections opened, %ld cut by the server's deadline, %ld refused\n",
+                    hostileFigures.slowOpened.load(), hostileFigures.slowCut.load(),
+                    hostileFigures.slowRefused.load());
+    if (o.bombs > 0)
+        std::printf("gzip bombs: %ld refused with 415, %ld answered otherwise, %ld not connected\n",
+                    hostileFigures.bombsRefused.load(), hostileFigures.bombsOther.load(),
+                    hostileFigures.bombsUnsent.load());
+    bool fastEnough = o.maxP99 <= 0 || percentile(all, 0.99) <= o.maxP99;
+    if (!fastEnough) std::printf("p99 over the bound of %.0f ms\n", o.maxP99);
+    bool bombsRefused = hostileFigures.bombsOther == 0;
     bool recovered = tally.lastServedMs > tally.lastServerErrorMs;
     if (o.outage)
         std::printf("server errors %ld, the last %.1f s in; requests served until %.1f s in%s\n",
                     tally.serverErrors.load(), static_cast<double>(tally.lastServerErrorMs) / 1000,
                     static_cast<double>(tally.lastServedMs) / 1000, recovered ? "" : ": never served again");
-    return tally.errors == 0 && recovered ? 0 : 1;
+    return tally.errors == 0 && recovered && fastEnough && bombsRefused ? 0 : 1;
 }

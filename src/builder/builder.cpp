@@ -173,7 +173,8 @@ void Builder::GoBuildStart() {
     if (SLite* gun = SLite::SL.get()) gun->ClearAll();
     fixSceneColliders(fixScene, true);
     maxlim = kSlotCount;
-    objLimit = 999999;
+    // No more than a map text may hold, so every map the editor saves loads again.
+    objLimit = static_cast<int>(maptext::kMaxRecords);
     showCounter();
     show(mapchanger, true);
     show(colliderUnder, true);

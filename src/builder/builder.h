@@ -110,7 +110,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     // The workshop panel: one of the account's five server slots beside the local slot.
     using CompareObject = workshopmatch::CompareObject;
     static constexpr int kWorkshopSlots = 5;
-    static constexpr int kUploadMin = 50, kUploadMax = 2000;
+    static constexpr int kUploadMin = 50, kUploadMax = static_cast<int>(maptext::kMaxRecords);
     Ref<Entity> workshopPanel; ///< its second child is the panel's content
     Ref<Entity> workshopAgreement;
     Ref<Entity> workshopButton;
@@ -269,6 +269,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void showCounter();
     void setStatus(const std::string& text, bool bold);
     void showLoader(bool shown);
+    /// Says on the loader line, for 2 real seconds, that a text of `records` records is too big to build.
+    Routine refuseMapText(size_t records);
     void showSlot();
     void setUnBuildShown(bool shown, bool keepFirstHidden);
     void movePreview();

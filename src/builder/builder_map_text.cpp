@@ -224,7 +224,22 @@ void Builder::dropBuild() {
     editorBuild_.reset();
 }
 
+Routine Builder::refuseMapText(size_t records) {
+    log::warn("Builder: a map text of " + std::to_string(records) + " records is over the cap of " +
+              std::to_string(maptext::kMaxRecords) + "; nothing of it is built");
+    setStatus(maptext::kTooManyRecordsMessage, true);
+    showLoader(true);
+    co_await waitRealSeconds(2);
+    showLoader(false);
+}
+
 Routine Builder::LoadFromString(std::string dataString, bool replaceCam, Ref<Entity> parentTr) {
+    if (!maptext::withinRecordCap(dataString)) {
+        save = false; // nothing loaded, so nothing may overwrite the local slot
+        pasteStep_ = 0;
+        co_await waitFor(startRoutine(refuseMapText(maptext::countRecords(dataString))));
+        co_return;
+    }
     auto build = std::make_shared<TextBuild>(std::move(dataString), parentTr, replaceCam);
     build->undoStep = std::exchange(pasteStep_, 0);
     if (!parentTr) editorBuild_ = build;
@@ -253,6 +268,12 @@ void Builder::CopyMapToClipboard() {
 }
 
 void Builder::LoadMapFromClipBoard() {
+    std::string text = Clipboard::text();
+    // Refused before anything else, so the editor keeps what it holds.
+    if (!maptext::withinRecordCap(text)) {
+        startRoutine(refuseMapText(maptext::countRecords(text)));
+        return;
+    }
     // The paste replaces what the editor holds, as one undo step: a slot load still running is completed
     // first, so that undoing the paste brings back the whole slot, and an earlier paste still building is
     // dropped where it stands.
@@ -266,7 +287,7 @@ void Builder::LoadMapFromClipBoard() {
     pasteStep_ = pushStep(std::move(step));
     Clear();
     saved = false; // the slot no longer holds what the editor shows
-    startRoutine(LoadFromString(Clipboard::text(), false, Ref<Entity>()));
+    startRoutine(LoadFromString(std::move(text), false, Ref<Entity>()));
     showCounter();
 }
 

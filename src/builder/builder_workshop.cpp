@@ -102,6 +102,12 @@ void Builder::LoadMapWorkshop(bool saveit) {
 }
 
 void Builder::LoadMapWorkshopString(const std::string& str, const std::string& ratingstr) {
+    // A server copy too big to build leaves the editor and the panel as they are.
+    if (!maptext::withinRecordCap(str)) {
+        save = false;
+        startRoutine(refuseMapText(maptext::countRecords(str)));
+        return;
+    }
     stopAllRoutines();
     isLoading = false; // a load cut short must not keep refusing the clear
     Clear();

@@ -142,6 +142,10 @@ std::size_t countRecords(std::string_view text) {
     return n;
 }
 
+bool withinRecordCap(std::string_view text) {
+    return countRecords(text) <= kMaxRecords;
+}
+
 bool RecordCursor::next(std::string_view& piece) {
     std::size_t bar = rest_.find('|');
     if (bar == std::string_view::npos) return false;

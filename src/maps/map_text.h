@@ -57,6 +57,14 @@ ParsedRecord parseRecord(std::string_view piece);
 // Number of records in a text: one per "|"; what follows the last "|" is never a record.
 std::size_t countRecords(std::string_view text);
 
+// The most records a map text may hold to be built: the editor's own limit (and the upload's). A text
+// from the workshop, the clipboard or a slot with more is refused whole before anything is built: a
+// reply of a few megabytes would otherwise hold hundreds of thousands of objects.
+inline constexpr std::size_t kMaxRecords = 2000;
+// What the player reads when a text is over kMaxRecords.
+inline constexpr char kTooManyRecordsMessage[] = "Cannot load 2000+ objects";
+bool withinRecordCap(std::string_view text);
+
 // Walks the record pieces of a text in order without copying it; the text must outlive the cursor.
 class RecordCursor {
   public:

@@ -2,6 +2,7 @@
 #include "maps/mapper.h"
 
 #include "maps/map_links.h"
+#include "maps/map_text.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/entity.h"
@@ -27,7 +28,8 @@ int Mapper::drawSlot() const {
     // The server's replies arrive at frames that depend on wall time: drawn from the simulation's
     // generator, a slot would shift every explosion and fragment drawn after it.
     static Random& slots = Random::stream("community map slots");
-    return slots.range(1, std::max(maxMaps, 1) + 1);
+    // 1 + [0, maxMaps): a count as large as an int can hold draws without overflow.
+    return 1 + slots.range(0, std::max(maxMaps, 1));
 }
 
 void Mapper::MaxRandomValue(int val) {
@@ -58,6 +60,13 @@ void Mapper::LoadedMap(const std::string& mapString, const std::string& owner) {
         randMapid = drawSlot();
     lastRandom = randMapid;
     if (mapString.size() < 5) return;
+    // Too big to build: the map in the scene stays, and the next press asks for another slot.
+    if (!maptext::withinRecordCap(mapString)) {
+        log::warn("Mapper: the community map by \"" + owner + "\" has " +
+                  std::to_string(maptext::countRecords(mapString)) + " records; not built");
+        if (MapFlowWorkshop* ws = workshop()) ws->showProblem(maptext::kTooManyRecordsMessage);
+        return;
+    }
     ownerName = owner;
     startRoutine(RandomMapPrepare(mapString));
 }

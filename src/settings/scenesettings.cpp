@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/console.h"
 #include "platform/scene/director.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/reflection.h"
@@ -34,6 +35,19 @@ constexpr float kBaseContactOffset = 0.02f;
 
 float stepFor(float timeScale, float quality) {
     return std::pow(timeScale, 0.7f) * scenesettings::physicsDeltaTime / quality;
+}
+
+// What a script sets on the clock keeps to what the stored game speed and physics quality can give it:
+// a step of 1e-10 s, or a time scale of a million, would make a frame that never ends.
+float heldTimeField(const std::string& field, double v) {
+    const StoredSetting* speed = findStoredSetting("GameSpeed");
+    const StoredSetting* quality = findStoredSetting("PhysicsQuality");
+    const float fastest = speed->hi * speed->hi, slowest = speed->lo * speed->lo;
+    if (field == "timeScale") return heldToRange("time.timeScale", v, 0, fastest);
+    if (field == "fixedDeltaTime")
+        return heldToRange("time.fixedDeltaTime", v, stepFor(slowest, quality->hi),
+                           stepFor(fastest, quality->lo));
+    return heldToRange("time.maximumDeltaTime", v, 0, fastest * kCatchUpPerScale);
 }
 
 Clock* clockOf(const scenesettings& s) {
@@ -216,6 +230,7 @@ namespace {
 
 const bool kConsole = [] {
     using S = scenesettings;
+    Console::guardTimeFields(heldTimeField);
     Reflection::owner("scenesettings", S::kTypeName, [] { return static_cast<Component*>(S::SS.get()); });
     TypeReflection& t = Reflection::type(S::kTypeName);
     t.methods["SetSpeed"] = bindMethod(&S::SetSpeed);

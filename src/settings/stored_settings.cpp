@@ -280,9 +280,9 @@ const StoredSetting kSettings[] = {
 #undef GAME_PAGE
 #undef GRAPHICS_PAGE
 
-std::string numberText(float v) {
+std::string numberText(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
 
@@ -337,6 +337,14 @@ float heldToSetting(const char* name, float v) {
     if (!(out == v))
         log::warn(std::string("settings: ") + name + " " + numberText(v) + " is outside " +
                   numberText(s->lo) + " to " + numberText(s->hi) + "; using " + numberText(out));
+    return out;
+}
+
+float heldToRange(const std::string& name, double v, float lo, float hi) {
+    const float out = std::isnan(v) ? lo : float(std::clamp(v, double(lo), double(hi)));
+    if (std::isnan(v) || v < lo || v > hi)
+        log::warn("settings: " + name + " " + numberText(v) + " is outside " + numberText(lo) + " to " +
+                  numberText(hi) + "; using " + numberText(out));
     return out;
 }
 

@@ -58,6 +58,9 @@ float sanitizedValue(const StoredSetting& s, float v, bool warn);
 /// `v` held to the range of the setting called `name` as loading holds it, for a handler or console
 /// field given a value no control offers; a changed value is logged as a warning.
 float heldToSetting(const char* name, float v);
+/// `v` held to [lo, hi] (not a number: lo) for a value no setting's control offers, logged as a warning
+/// under `name` when changed.
+float heldToRange(const std::string& name, double v, float lo, float hi);
 /// The value the pause menu's start-up pass applies: the default for `perScene`, the record's value for
 /// what the record loads (so both show one value), else the stored one.
 float startValue(const StoredSetting& s);

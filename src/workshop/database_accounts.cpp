@@ -11,6 +11,9 @@
 #include "workshop/workshop_endpoint.h"
 #include "workshop/workshop_hooks.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace destruct {
 
 namespace {
@@ -171,7 +174,9 @@ void DatabaseManager::showRatingTotal() {
 void DatabaseManager::ChangeRating(bool upvote) {
     const int old = rateRndMap;
     rateRndMap = upvote ? 1 : 0;
-    totalrating += voteValue(rateRndMap) - voteValue(old);
+    // The total came from the server and may sit at either end of the range: held there, never wrapped.
+    const long long total = static_cast<long long>(totalrating) + voteValue(rateRndMap) - voteValue(old);
+    totalrating = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
     showRatingTotal();
     SetRatingVisual(rateRndMap);
     startRoutine(RateMapServer(rateRndMap));

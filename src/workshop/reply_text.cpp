@@ -1,6 +1,8 @@
 // Splitting replies and reading whole numbers the way the workshop client expects.
 #include "workshop/reply_text.h"
 
+#include <unicode/utf8.h>
+
 #include <charconv>
 
 namespace destruct {
@@ -15,6 +17,17 @@ std::vector<std::string> splitReply(std::string_view text, char separator) {
         if (at == std::string_view::npos) return out;
         from = at + 1;
     }
+}
+
+bool shownText(std::string_view text) {
+    if (text.size() > kLongestShownText) return false;
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, n, c);
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return false; // not UTF-8 (c < 0), or a control
+    }
+    return true;
 }
 
 std::optional<int> wholeNumber(std::string_view text) {

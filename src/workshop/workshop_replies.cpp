@@ -15,12 +15,15 @@ Notice error(std::string text, bool bold) {
     return {std::move(text), true, bold};
 }
 const Notice kUnknown = error("Unknown error", true);
+// The server bars an account or an address for a while after too many failed logins (or registrations).
+const Notice kLimited = error(kLimitedMessage, false);
 
 } // namespace
 
 RegisterReply readRegister(std::string_view reply) {
     if (reply == "Exist") return {false, {"User with this nickname already exist", false, false}};
     if (reply == "Registred") return {true, {}};
+    if (reply == "Limited") return {false, kLimited};
     return {false, kUnknown};
 }
 
@@ -28,6 +31,7 @@ LoginReply readLogin(std::string_view reply) {
     const auto f = splitReply(reply, '|');
     if (f[0] == "NoUser") return {false, std::nullopt, error("User with this nickname doesn`t exist", false)};
     if (f[0] == "WrongPass") return {false, std::nullopt, error("Wrong password", false)};
+    if (f[0] == "Limited") return {false, std::nullopt, kLimited};
     if (f[0] != "Logged") return {false, std::nullopt, kUnknown};
     LoginReply out{true, std::nullopt, {}};
     if (f.size() > 1) out.userID = wholeNumber(f[1]).value_or(0);
@@ -39,6 +43,7 @@ SlotReply readSlot(std::string_view reply) {
     if (reply == "MissingLoginData") return {error("Login first", true), {}, {}, {}};
     if (reply == "MissingSlot") return {error("Cannot load slot", false), {}, {}, {}};
     if (reply == "NoUser") return {error("User doesn`t exist", true), {}, {}, {}};
+    if (reply == "Limited") return {kLimited, {}, {}, {}};
     const auto f = splitReply(reply, '%');
     // A reply without its three fields is no slot: loading it would wipe the editor with nothing.
     if (f.size() < 3) return {kUnknown, {}, {}, {}};
@@ -54,6 +59,7 @@ UploadReply readUpload(std::string_view reply, bool emptyMap) {
     if (reply == "MissingMap") return {false, error("Cannot upload map", false)};
     if (reply == "MissingSlot") return {false, error("Cannot upload slot", false)};
     if (reply == "NoUser") return {false, error("User doesn`t exist", true)};
+    if (reply == "Limited") return {false, kLimited};
     return {false, kUnknown};
 }
 
@@ -64,11 +70,14 @@ Notice readAvailability(std::string_view reply) {
     if (reply == "MissingLoginData") return error("Login first", true);
     if (reply == "MissingData") return error("Missing data", false);
     if (reply == "NoUser") return error("User doesn`t exist", true);
+    if (reply == "Limited") return kLimited;
     return kUnknown;
 }
 
 std::optional<int> readCount(std::string_view reply) {
-    return wholeNumber(reply);
+    const auto n = wholeNumber(reply);
+    if (n && *n < 0) return std::nullopt; // no count of maps is negative
+    return n;
 }
 
 RandomMapReply readRandomMap(std::string_view reply) {
@@ -94,7 +103,8 @@ RandomMapReply readRandomMap(std::string_view reply) {
     out.rated = true;
     out.map = f[1];
     out.ownerRecord = header[0];
-    out.ownerName = owner.size() >= 3 ? owner[2] : "";
+    // The name is shown as the map's; bytes that are no plain text never reach the screen.
+    if (owner.size() >= 3 && shownText(owner[2])) out.ownerName = owner[2];
     out.total = wholeNumber(votes.size() > 1 ? votes[1] : "").value_or(0);
     out.ownVote = wholeNumber(votes[0]).value_or(0);
     return out;
@@ -106,6 +116,9 @@ VoteReply readVote(std::string_view reply) {
     if (f[0] == "NoUser") return {error("User with this nickname doesn`t exist", false), std::nullopt};
     if (f[0] == "Logged") return {};
     if (f[0] == "Sent") return {std::nullopt, f[1]};
+    if (f[0] == "Limited") return {kLimited, std::nullopt};
+    // A reply of garbage, or one too long for the line, is never shown raw.
+    if (!shownText(reply)) return {kUnknown, std::nullopt};
     return {error("Unknown error:" + std::string(reply), true), std::nullopt};
 }
 

@@ -8,6 +8,9 @@
 
 namespace destruct::replies {
 
+/// What the player reads when the server answers "Limited": too many failed logins for now.
+inline constexpr char kLimitedMessage[] = "Too many attempts, try again later";
+
 /// A message for one of the client's two lines; seconds as the status line takes them (3: its default).
 struct Notice {
     std::string text;

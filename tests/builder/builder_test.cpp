@@ -101,21 +101,61 @@ TEST_F(EditorScene, SlotTailsSetEnvironmentAndGravity) {
     EXPECT_EQ(b().minPos, (std::array<float, 3>{0, 0, 0}));
 }
 
-TEST_F(EditorScene, AHundredThousandRecordsStillBuildEightAFrame) {
-    enterBuildMode();
+/// `n` blocks stacked in layers of 10 x 10 beside the plate's centre, as a map text.
+std::string gridOf(size_t n) {
     std::string text;
-    for (int i = 0; i < 100000; ++i)
+    for (size_t i = 0; i < n; ++i)
         maptext::appendRecord(
-            text, {0, 0, float(i % 100) - 50, 11.0f + float(i / 10000), float(i / 100 % 100), 0, 0, 0, 1});
-    b().startRoutine(b().LoadFromString(std::move(text), false, {}));
+            text, {0, 0, float(i % 10) + 3, 11.0f + float(i / 100), float(i / 10 % 10) + 3, 0, 0, 0, 1});
+    return text;
+}
+
+TEST_F(EditorScene, TheLargestMapBuildsEightAFrameAndTheEditorPlacesNoMore) {
+    enterBuildMode();
+    b().startRoutine(b().LoadFromString(gridOf(maptext::kMaxRecords - 1), false, {}));
     for (int f = 1; f <= 5; ++f) {
         frames(1);
         EXPECT_EQ(count("wall"), 1 + 8 * f) << "frame " << f;
     }
-    EXPECT_EQ(b().objCountT->text, "41/100000");
-    b().stopAllRoutines(); // stopping leaves what was built so far
+    EXPECT_EQ(b().objCountT->text, "41/1999");
+    frames(2000 / 8);
+    ASSERT_EQ(count("wall"), 1999);
+    placeAt(0, 0);
+    EXPECT_EQ(count("wall"), 2000);
+    placeAt(-2, 0);
+    EXPECT_EQ(count("wall"), 2000) << "no more than a map text holds, so every saved map loads again";
+}
+
+// Whatever brings a text of 2,001 records (a paste, a slot, a server copy), nothing of it is built, the
+// player is told, and the editor keeps what it holds where the text would have replaced it.
+TEST_F(EditorScene, MapTextsOverTheCapBuildNothingWhereverTheyComeFrom) {
+    enterBuildMode();
+    const std::string over = gridOf(maptext::kMaxRecords + 1);
+    b().startRoutine(b().LoadFromString(kWorked, false, {}));
+    finishLoading(10);
+    ASSERT_EQ(count("wall"), 1);
+
+    Clipboard::setText(over);
+    b().LoadMapFromClipBoard();
     frames(2);
-    EXPECT_EQ(count("wall"), 41);
+    EXPECT_EQ(count("wall"), 1) << "a paste";
+    EXPECT_EQ(status(), maptext::kTooManyRecordsMessage);
+
+    b().lastloadedmap = kWorked;
+    b().LoadMapWorkshopString(over, "7");
+    frames(2);
+    EXPECT_EQ(count("wall"), 1) << "a server copy";
+    EXPECT_EQ(b().lastloadedmap, kWorked) << "the panel keeps its server copy";
+    EXPECT_EQ(status(), maptext::kTooManyRecordsMessage);
+
+    store->setString("Map0", over + "%0/98");
+    b().curMap = 0;
+    b().LoadMap();
+    frames(2);
+    EXPECT_EQ(count("wall"), 0) << "a slot (the load clears first, as every load does)";
+    EXPECT_EQ(status(), maptext::kTooManyRecordsMessage);
+    finishLoading();
+    EXPECT_EQ(store->getString("Map0"), over + "%0/98") << "the slot itself is kept";
 }
 
 TEST_F(EditorScene, SmartPlacementRoundsToTheCellWithTiesToEven) {

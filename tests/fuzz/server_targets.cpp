@@ -31,7 +31,8 @@ Server& testServer() {
         out.store = server::openSqliteStore(dir + "/workshop.db");
         // The fuzzer fails logins by the thousand: with the normal limits every request after the
         // first minute would answer "Limited" and the requests behind the login go unexplored.
-        server::LoginLimits unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 60};
+        constexpr int kNoLimit = std::numeric_limits<int>::max();
+        server::LoginLimits unlimited{kNoLimit, kNoLimit, 60, kNoLimit, 0, kNoLimit, 60};
         out.accounts = std::make_unique<server::Accounts>(
             *out.store, unlimited, [](std::string_view n) { return nicknameProblem(n); }, 1);
         out.protocol = std::make_unique<server::Protocol>(*out.store, *out.accounts);

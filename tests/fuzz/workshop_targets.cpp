@@ -2,6 +2,7 @@
 // target a request.
 #include "fuzz/fuzz_targets.h"
 
+#include "workshop/reply_text.h"
 #include "workshop/workshop_replies.h"
 
 #include <string_view>
@@ -65,6 +66,8 @@ void randomMapReply(const uint8_t* data, size_t size) {
     std::string_view rest = reply.substr(reply.find('%') + 1);
     require(startsWith(rest, r.map));
     require(r.ownerName.size() <= r.ownerRecord.size());
+    // The name is shown as the map's: never bytes that are no plain text.
+    require(r.ownerName.empty() || shownText(r.ownerName));
 }
 
 void voteReply(const uint8_t* data, size_t size) {
@@ -73,6 +76,8 @@ void voteReply(const uint8_t* data, size_t size) {
     if (r.notice) shown(*r.notice);
     require(!(r.notice && r.note));
     if (r.note) require(startsWith(reply, "Sent%" + *r.note));
+    // The reply reaches the account line only as plain text.
+    if (r.notice && startsWith(r.notice->text, "Unknown error:")) require(shownText(reply));
 }
 
 const bool kRegistered =

@@ -1,6 +1,7 @@
 // Bad input through the real game binary: console numbers, command-line flags and out-of-range settings
 // end in clear errors, never in a crash, a hang or a silent success.
 #include "support/run_game.h"
+#include "support/test_paths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -71,6 +72,34 @@ get physics.gravity
     EXPECT_LT(run.lines[5]["value"][1].get<double>(), 0) << "gravity still pulls down";
 }
 
+// A step of 1e-10 s or a time scale of a million would make a frame that never ends: the clock's fields
+// keep to what the stored game speed (0.05 to 1.5) and physics quality (0.3 to 2) can give them.
+TEST(BadConsoleInput, TheClocksFieldsKeepToWhatTheSettingsCanGive) {
+    GameRun run = runGame(R"(frames 2
+set time.fixedDeltaTime 1e-10
+get time.fixedDeltaTime
+set time.timeScale 1e6
+get time.timeScale
+set time.maximumDeltaTime 1e39
+get time.maximumDeltaTime
+frames 2
+set time.timeScale 0.5
+get time.timeScale
+set time.timeScale nan
+)",
+                          {"--scene", "game", "--frame-dt", "0.02"});
+    EXPECT_EQ(run.status, 1) << run.stdoutText;
+    ASSERT_EQ(run.lines.size(), 5u) << run.stdoutText;
+    EXPECT_NEAR(run.lines[0]["value"].get<double>(), std::pow(0.05 * 0.05, 0.7) * 0.059 / 2, 1e-6);
+    EXPECT_FLOAT_EQ(run.lines[1]["value"].get<float>(), 1.5f * 1.5f);
+    EXPECT_FLOAT_EQ(run.lines[2]["value"].get<float>(), 1.5f * 1.5f * 0.33f)
+        << "the catch-up at the top speed";
+    EXPECT_FLOAT_EQ(run.lines[3]["value"].get<float>(), 0.5f) << "a value in range is kept as given";
+    EXPECT_NE(errorOf(run.lines[4]).find("expected a number"), std::string::npos) << run.lines[4];
+    EXPECT_NE(run.stderrText.find("time.fixedDeltaTime 1e-10 is outside"), std::string::npos)
+        << "held with a warning, as stored settings are";
+}
+
 TEST(BadFlags, EachIsAClearErrorAndANonZeroExit) {
     std::string dir = makeTempDir();
     const std::vector<std::vector<std::string>> cases = {
@@ -94,6 +123,40 @@ TEST(BadFlags, EachIsAClearErrorAndANonZeroExit) {
         EXPECT_EQ(run.status, 2) << args[0] << " '" << args[1] << "'";
         EXPECT_EQ(run.first("echo"), nullptr) << args[0] << " '" << args[1] << "': the game ran";
     }
+}
+
+/// A copy of the game's assets made of links to its files, in folders of its own.
+std::string linkedAssets() {
+    namespace fs = std::filesystem;
+    const fs::path from = sourcePath("/assets");
+    const fs::path to = makeTempDir() + "/assets";
+    fs::create_directories(to);
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path there = to / e.path().lexically_relative(from);
+        if (e.is_directory())
+            fs::create_directories(there);
+        else
+            fs::create_symlink(e.path(), there);
+    }
+    return to.string();
+}
+
+TEST(BadContent, ASymlinkLoopInAnAssetFolderIsALoadErrorNamingIt) {
+    namespace fs = std::filesystem;
+    const std::string assets = linkedAssets();
+    const std::vector<std::string> loops = {"templates/loop.json", "meshes/loop.json", "materials/loop.json",
+                                            "sounds/loop.wav"};
+    for (const auto& loop : loops)
+        fs::create_symlink(fs::path(loop).filename(), assets + "/" + loop);
+    GameRun run = runGame("count Player\n", {"--scene", "game", "--assets", assets});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    ASSERT_NE(run.first("count"), nullptr) << "the game runs: " << run.stderrText;
+    EXPECT_EQ((*run.first("count"))["value"], 1) << "the rest of the content loaded";
+    for (const auto& loop : loops)
+        EXPECT_NE(run.stderrText.find(assets + "/" + loop + ": Too many levels of symbolic links"),
+                  std::string::npos)
+            << loop << "\n"
+            << run.stderrText;
 }
 
 TEST(OutOfRangeSettings, StoredAndConsoleValuesAreHeldToTheSlidersRange) {

@@ -1,5 +1,6 @@
 // The workshop server's SQLite store on a disk that fills up: writes fail as errors, and every write it
 // reported done is still there when the store is opened again.
+#include "server/nickname_fold.h"
 #include "server/server_fixture.h"
 #include "support/run_game.h"
 
@@ -31,7 +32,7 @@ void registerOnFullDisk(const std::string& db, const std::string& reportPath, rl
     for (int i = 0; i < 60; ++i) {
         std::string nick = "Player" + std::to_string(i);
         try {
-            if (store->createAccount(nick, std::string(96, 'h'))) report << nick << std::endl;
+            if (store->createAccount(nick, nick, std::string(96, 'h'))) report << nick << std::endl;
         } catch (const std::exception&) {
             // A refused write is what a full disk must give.
         }
@@ -85,7 +86,7 @@ TEST(ServerFullDisk, RequestsThatCannotBeKeptAreServerErrors) {
             fields = {{"Login", nick}, {"Password", "secret1"}, {"Registrate", "true"}};
         } else {
             fields = {{"Login", nick},         {"Password", "secret1"},         {"Asker", "setusersmap"},
-                      {"Map", mapText(12, k)}, {"Slot", std::to_string(k % 5)}, {"Reset", "0"}};
+                      {"Map", mapText(52, k)}, {"Slot", std::to_string(k % 5)}, {"Reset", "0"}};
         }
         const char* script = k % 10 == 0 ? "/databaser/userstart.php" : "/databaser/usercontroller.php";
         auto res = client.Post(script, formEncode(fields), "application/x-www-form-urlencoded");
@@ -101,12 +102,31 @@ TEST(ServerFullDisk, RequestsThatCannotBeKeptAreServerErrors) {
         }
     }
     ASSERT_GT(refused, 0) << "the disk never filled: the test proves nothing";
+    // A wrong password that cannot be counted is not checked either: the answer is "ServerError",
+    // never "WrongPass" without its count.
+    ASSERT_FALSE(registered.empty());
+    int wrongAnswered = 0, serverErrors = 0;
+    for (int k = 0; k < 3; ++k) {
+        auto res = client.Post("/databaser/userstart.php",
+                               formEncode({{"Login", registered[0]},
+                                           {"Password", "wrong" + std::to_string(k)},
+                                           {"Registrate", "false"},
+                                           {"Device", "Android"}}),
+                               "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        wrongAnswered += res->body == "WrongPass";
+        serverErrors += res->status == 500 && res->body == "ServerError";
+        EXPECT_TRUE(res->body == "WrongPass" || res->body == "ServerError") << res->body;
+    }
+    EXPECT_GT(serverErrors, 0);
     EXPECT_TRUE(program.alive());
     program.kill();
 
     auto store = server::openStore(url);
     for (const std::string& name : registered)
         EXPECT_TRUE(store->findAccount(name)) << name << " was answered registered but is not kept";
+    auto counted = store->attempts({{"p:127.0.0.1\n" + server::foldNickname(registered[0]), 0}});
+    EXPECT_EQ(counted[0].count, wrongAnswered) << "every wrong password answered is counted";
     for (const auto& [key, text] : sent) {
         auto account = store->findAccount(key.first);
         ASSERT_TRUE(account) << key.first;

@@ -45,6 +45,12 @@ TEST(EmbeddedWorkshop, StartsOnLoopbackWithItsOwnCertificateAndKeepsItsStore) {
     struct stat key {};
     ASSERT_EQ(stat((dir + "/workshop-key.pem").c_str(), &key), 0);
     EXPECT_EQ(key.st_mode & 0777, 0600u) << "the private key is for the owner only";
+    // The store holds password hashes: it, its write-ahead log and the data dir are the owner's only.
+    for (const char* file : {"", "/workshop.sqlite3", "/workshop.sqlite3-wal", "/workshop.sqlite3-shm"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir + file).c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, *file ? 0600u : 0700u) << dir + file;
+    }
     WorkshopEndpoint at{first.baseUrl, first.caFile};
     EXPECT_EQ(ask(at, "Asker=getusersamount"), "28");
     std::string body = formEncode({{"Login", "Keeper"}, {"Password", "secret1"}, {"Registrate", "true"}});

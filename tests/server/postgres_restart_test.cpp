@@ -22,7 +22,7 @@ TEST(ServerPostgresRestart, RequestsFailAsServerErrorsThenSucceedAgain) {
     ASSERT_TRUE(ws.server()) << ws.error();
     const int id = ws.account("Restarted", "secret1");
     ASSERT_GT(id, 0);
-    const std::string map = mapText(3, 1);
+    const std::string map = mapText(51, 1);
     const Fields auth = {{"Login", "Restarted"}, {"Password", "secret1"}};
     auto with = [&auth](Fields more) {
         Fields f = auth;

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -177,6 +179,32 @@ bool Postgres::stop() {
     return run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m fast -w stop")) == 0;
 }
 
+bool Postgres::freeze(bool frozen) {
+    std::ifstream pidFile(dir_ + "/data/postmaster.pid");
+    int postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return false;
+    std::vector<int> pids{postmaster};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold spaces, so read from its closing parenthesis.
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == postmaster) pids.push_back(std::atoi(line.c_str()));
+    }
+    for (int pid : pids)
+        ::kill(pid, frozen ? SIGSTOP : SIGCONT);
+    return true;
+}
+
+std::string Postgres::url() const {
+    return "postgresql://workshop@127.0.0.1:" + std::to_string(port_) + "/postgres";
+}
+
 std::string Postgres::freshDatabase() {
     std::string base = "postgresql://workshop@127.0.0.1:" + std::to_string(port_) + "/";
     std::string name = "workshop_" + std::to_string(++databases_);
@@ -190,7 +218,8 @@ Postgres::~Postgres() {
     run(asClusterUser(bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate stop"));
 }
 
-TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads) {
+TestServer::TestServer(const std::string& backend, server::LoginLimits limits, bool seeded, int threads,
+                       const std::function<void(server::ServerConfig&)>& adjust) {
     dir_ = makeTempDir();
     server::ServerConfig config;
     certificate(config.certFile, config.keyFile);
@@ -208,6 +237,7 @@ TestServer::TestServer(const std::string& backend, server::LoginLimits limits, b
     config.limits = limits;
     if (threads > 0) config.threads = threads;
     if (seeded) config.seedFile = sourcePath("/assets/workshop/seed.json");
+    if (adjust) adjust(config);
     server_ = server::WorkshopServer::start(config, &error_);
 }
 

@@ -3,6 +3,7 @@
 
 #include "server/workshop_server.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,11 @@ class Postgres {
     // Stops it as an operator would (fast shutdown: clients are cut off), and starts it again.
     bool stop();
     bool start();
+    // Freezes every process of the cluster (SIGSTOP), or lets them go on: a database that keeps its
+    // connections and never answers.
+    bool freeze(bool frozen);
+    // A URL of the cluster's default database.
+    std::string url() const;
     ~Postgres();
 
   private:
@@ -43,8 +49,9 @@ class TestServer {
   public:
     // backend "sqlite", "postgresql" (a fresh database in the shared cluster) or a PostgreSQL URL; on failure
     // server() is null and error() says why. threads 0: the server's own default.
+    // adjust, when given, changes the configuration last (the HTTP limits, say).
     explicit TestServer(const std::string& backend, server::LoginLimits limits = {}, bool seeded = false,
-                        int threads = 8);
+                        int threads = 8, const std::function<void(server::ServerConfig&)>& adjust = {});
 
     server::WorkshopServer* server() { return server_.get(); }
     const std::string& error() const { return error_; }

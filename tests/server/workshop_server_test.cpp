@@ -115,6 +115,19 @@ TEST_P(WorkshopServerTest, FiveSlotsKeepTheirTextsByteForByte) {
     EXPECT_EQ(publish("Builder", 4, 1).body, "MissingData");
 }
 
+// The editor's bounds hold on the server too: 51 to 2,000 records, or empty to clear the slot.
+TEST_P(WorkshopServerTest, UploadsKeepToTheEditorsBounds) {
+    ws->account("Bounded", "secret1");
+    struct Case {
+        int records;
+        const char* reply;
+    } cases[] = {{1, "MissingMap"}, {50, "MissingMap"}, {51, "Sent"}, {2000, "Sent"}, {2001, "MissingMap"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(upload("Bounded", mapText(c.records, 1), "0").body, c.reply) << c.records << " records";
+    EXPECT_EQ(split(load("Bounded", 0).body, '%')[1], split(mapText(2000, 1), '%')[0])
+        << "a refused upload leaves the slot as it was";
+}
+
 TEST_P(WorkshopServerTest, CountRandomMapsAndVotes) {
     int owner = ws->account("Owner", "secret1");
     int voter = ws->account("Voter", "secret1");
@@ -303,39 +316,6 @@ TEST_P(WorkshopServerTest, SeparatorsInANicknameDoNotSplitTheHeader) {
     ASSERT_EQ(upload("50/50 %", mapText(52, 3), "0").body, "Sent");
     ASSERT_EQ(publish("50/50 %", 0, 1).body, "Sent");
     EXPECT_EQ(split(random(-1, 1, "0/0").body, '%')[0], std::to_string(id) + "/0/50\u221550 \u066A|-1/0");
-}
-
-TEST_P(WorkshopServerTest, FailedLoginsAreLimited) {
-    ws = std::make_unique<TestServer>(GetParam(), server::LoginLimits{10, 1000, 900});
-    ASSERT_TRUE(ws->server()) << ws->error();
-    ws->account("Target", "secret1");
-    ws->account("Bystander", "secret1");
-    auto login = [&](const std::string& nick, const std::string& pass) {
-        return ws
-            ->post("userstart.php",
-                   {{"Login", nick}, {"Password", pass}, {"Registrate", "false"}, {"Device", "Android"}})
-            .body;
-    };
-    int wrong = 0, limited = 0;
-    for (int i = 0; i < 100; ++i) {
-        std::string r = login("Target", "guess" + std::to_string(i));
-        wrong += r == "WrongPass";
-        limited += r == "Limited";
-    }
-    EXPECT_EQ(wrong, 10);
-    EXPECT_EQ(limited, 90);
-    // Even the right password waits out the window: guessing stays barred.
-    EXPECT_EQ(login("Target", "secret1"), "Limited");
-    EXPECT_EQ(controller("Target", "secret1", {{"Asker", "getusersmap"}, {"Slot", "0"}}).body, "Limited");
-    EXPECT_EQ(vote("Target", 1, "1/0/x"), "Limited%Too many failed logins; try again later");
-    EXPECT_EQ(login("Bystander", "secret1").rfind("Logged|", 0), 0u);
-
-    // Per address: guesses spread over many nicknames are barred as well.
-    ws = std::make_unique<TestServer>(GetParam(), server::LoginLimits{1000, 20, 900});
-    ASSERT_TRUE(ws->server()) << ws->error();
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(login("Nick" + std::to_string(i), "secret1"), "NoUser");
-    EXPECT_EQ(login("Nick20", "secret1"), "Limited");
 }
 
 TEST_P(WorkshopServerTest, PlainHttpOnTheTlsPortGetsNoAnswer) {

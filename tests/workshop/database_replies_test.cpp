@@ -3,7 +3,11 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/option_selector.h"
 #include "platform/ui/text.h"
+#include "workshop/reply_text.h"
 #include "workshop/workshop_fixture.h"
+#include "workshop/workshop_replies.h"
+
+#include <climits>
 
 namespace destruct::test {
 namespace {
@@ -56,6 +60,7 @@ TEST_F(WorkshopReplies, LoginReadsTheAccountIdAndReportsRefusals) {
         {"Logged", -1, {"Processing...", kWhite, false}, true},
         {"NoUser", -1, {"User with this nickname doesn`t exist", kRed, false}, false},
         {"WrongPass", -1, {"Wrong password", kRed, false}, false},
+        {"Limited", -1, {replies::kLimitedMessage, kRed, false}, false},
         {"Busy|1", -1, {"Unknown error", kRed, true}, false},
     };
     for (const auto& c : cases) {
@@ -85,18 +90,20 @@ TEST_F(WorkshopReplies, RegistrationLogsInWithTheFormAndRemembersItFirstLogin) {
     expectShown(account(), {"User with this nickname already exist", kWhite, false}, "Exist");
     exchange("Strange", [&] { dm().Registrating(true); });
     expectShown(account(), {"Unknown error", kRed, true}, "Strange");
+    exchange("Limited", [&] { dm().Registrating(true); });
+    expectShown(account(), {replies::kLimitedMessage, kRed, false}, "Limited");
     EXPECT_FALSE(dm().firstLogin);
 
     server.reply("Registred");
     server.reply("Logged|7");
     dm().Registrating(true);
-    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 4 && dm().userID == 7; }));
+    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 5 && dm().userID == 7; }));
     settle();
     EXPECT_TRUE(dm().firstLogin);
     const auto seen = server.seen();
-    EXPECT_EQ(seen[2].field("Registrate"), "true");
-    EXPECT_EQ(seen[3].field("Registrate"), "false");
-    EXPECT_EQ(seen[3].field("Login"), "Newcomer");
+    EXPECT_EQ(seen[3].field("Registrate"), "true");
+    EXPECT_EQ(seen[4].field("Registrate"), "false");
+    EXPECT_EQ(seen[4].field("Login"), "Newcomer");
     EXPECT_EQ(hooks->calls, std::vector<std::string>{"UploadMapWorkshop(false)"});
 }
 
@@ -112,6 +119,7 @@ TEST_F(WorkshopReplies, LoadSlotHandsTheMapAndRatingToTheEditor) {
         {"MissingLoginData", {"Login first", kRed, true}, {}},
         {"MissingSlot", {"Cannot load slot", kRed, false}, {}},
         {"NoUser", {"User doesn`t exist", kRed, true}, {}},
+        {"Limited", {replies::kLimitedMessage, kRed, false}, {}},
         {"1|0|0|1|0%map text%12",
          {"Processing...", kWhite, false},
          {"LoadMapWorkshopString(map text,12)", "SetAvailabiliteis(1|0|0|1|0)"}},
@@ -148,6 +156,7 @@ TEST_F(WorkshopReplies, UploadAndAvailabilityReplies) {
         {true, "MissingSlot", {"Cannot upload slot", kRed, false}},
         {true, "NoUser", {"User doesn`t exist", kRed, true}},
         {true, "What", {"Unknown error", kRed, true}},
+        {true, "Limited", {replies::kLimitedMessage, kRed, false}},
         {false, "Sent", {"Done", kWhite, false}},
         {false, "WrongInput", {"Missing some data", kRed, false}},
         {false, "WrongPass", {"Wrong password", kRed, false}},
@@ -155,6 +164,7 @@ TEST_F(WorkshopReplies, UploadAndAvailabilityReplies) {
         {false, "MissingData", {"Missing data", kRed, false}},
         {false, "NoUser", {"User doesn`t exist", kRed, true}},
         {false, "What", {"Unknown error", kRed, true}},
+        {false, "Limited", {replies::kLimitedMessage, kRed, false}},
     };
     for (const auto& c : cases) {
         hooks->calls.clear();
@@ -180,7 +190,7 @@ TEST_F(WorkshopReplies, UploadAndAvailabilityReplies) {
         {"Asker", "setusersmapavailability"},
         {"Availability", "1"},
         {"Slot", "4"}};
-    EXPECT_EQ(seen[7].fields, availability);
+    EXPECT_EQ(seen[8].fields, availability);
 
     // An empty upload clears the slot: a bold notice that stays 4 s.
     exchange("Sent", [&] { dm().SendMap("", 0, false); });
@@ -195,7 +205,10 @@ TEST_F(WorkshopReplies, UploadAndAvailabilityReplies) {
 TEST_F(WorkshopReplies, CountTellsTheMapFlowAndGivesTheControlsBack) {
     exchange("25", [&] { dm().GetMapsAvailable(); });
     exchange("many", [&] { dm().GetMapsAvailable(); });
-    EXPECT_EQ(hooks->calls, std::vector<std::string>{"MaxRandomValue(25)"});
+    exchange("-3", [&] { dm().GetMapsAvailable(); });
+    exchange("2147483648", [&] { dm().GetMapsAvailable(); });
+    EXPECT_EQ(hooks->calls, std::vector<std::string>{"MaxRandomValue(25)"})
+        << "no count is negative or past 32 bits";
     EXPECT_EQ(server.seen()[0].fields,
               (std::vector<std::pair<std::string, std::string>>{{"Asker", "getusersamount"}}));
     EXPECT_FALSE(visible(dm().blockScreen));
@@ -265,6 +278,13 @@ TEST_F(WorkshopReplies, RandomMapHeaderShowsTheRatingAndKeepsTheOwnerRecord) {
     exchange("7/2|1/x%" + map, [&] { dm().GetRandomMap(1); });
     EXPECT_EQ(dm().mapRatingT->text, "0");
     EXPECT_EQ(hooks->calls, std::vector<std::string>{"LoadedMap(" + map + ",)"});
+
+    // An owner name that is no plain text is never shown as the map's name; its record still goes back.
+    loggedInAs(12);
+    hooks->calls.clear();
+    exchange("8/1/Ni\x01ck\xff|-1/2%" + map, [&] { dm().GetRandomMap(1); });
+    EXPECT_EQ(hooks->calls, std::vector<std::string>{"LoadedMap(" + map + ",)"});
+    EXPECT_EQ(dm().mapownerdata, "8/1/Ni\x01ck\xff");
 }
 
 TEST_F(WorkshopReplies, VoteArithmeticAndReplies) {
@@ -281,8 +301,15 @@ TEST_F(WorkshopReplies, VoteArithmeticAndReplies) {
     EXPECT_FALSE(visible(dm().ratings[1]));
     exchange("Sent%ok", [&] { dm().ChangeRating(false); });
     EXPECT_EQ(dm().mapRatingT->text, "+3") << "the same vote again changes nothing locally";
+    // A total from the server at either end of the range is held there by a vote, never wrapped.
+    dm().totalrating = INT_MIN;
+    dm().rateRndMap = 1;
+    exchange("Sent%ok", [&] { dm().ChangeRating(false); });
+    EXPECT_EQ(dm().totalrating, INT_MIN);
+    dm().totalrating = 3;
+    dm().rateRndMap = 0;
     const auto seen = server.seen();
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     const std::vector<std::pair<std::string, std::string>> want = {{"Login", "Player"},
                                                                    {"Password", "secret1"},
                                                                    {"Asker", "ratemap"},
@@ -300,6 +327,9 @@ TEST_F(WorkshopReplies, VoteArithmeticAndReplies) {
         {"NoUser%", {"User with this nickname doesn`t exist", kRed, false}},
         {"Logged%1", {"Processing...", kWhite, false}},
         {"Odd%1", {"Unknown error:Odd%1", kRed, true}},
+        {"Limited%Too many failed logins", {replies::kLimitedMessage, kRed, false}},
+        {std::string("Odd%\0\x1b[2J\xc3", 9), {"Unknown error", kRed, true}},
+        {"Odd%" + std::string(kLongestShownText, 'x'), {"Unknown error", kRed, true}},
     };
     for (const auto& c : cases) {
         exchange(c.reply, [&] { dm().ChangeRating(true); });

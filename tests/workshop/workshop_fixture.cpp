@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "server/raw_tls_peer.h"
 #include "support/run_game.h"
 #include "ui/widget_builder.h"
 #include "workshop/workshop_endpoint.h"
@@ -16,7 +17,6 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <thread>
 
@@ -54,15 +54,6 @@ std::vector<std::pair<std::string, std::string>> formFields(const std::string& b
     return out;
 }
 
-/// A certificate for "localhost" only, so a client that checks host names refuses it under another name.
-void makeCertificate(const std::string& dir) {
-    const std::string cmd =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
-        " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout " +
-        dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl could not make a test certificate";
-}
-
 } // namespace
 
 std::string SeenRequest::field(const std::string& name) const {
@@ -81,7 +72,7 @@ struct ScriptedServer::Impl {
 
 ScriptedServer::ScriptedServer() : impl_(std::make_unique<Impl>()) {
     const std::string dir = makeTempDir();
-    makeCertificate(dir);
+    makeLocalhostCertificate(dir);
     caFile_ = dir + "/cert.pem";
     impl_->server = std::make_unique<httplib::SSLServer>(caFile_.c_str(), (dir + "/key.pem").c_str());
     Impl* impl = impl_.get();

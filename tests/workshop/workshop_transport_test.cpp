@@ -4,6 +4,7 @@
 #include "platform/net/http_client.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/text.h"
+#include "server/raw_tls_peer.h"
 #include "workshop/workshop_endpoint.h"
 #include "workshop/workshop_fixture.h"
 
@@ -124,6 +125,39 @@ TEST_F(WorkshopTransport, OverlongReplyIsANetworkError) {
     dm().GetRandomMap(1);
     settle();
     EXPECT_EQ(statusText(), "Network ERROR:reply too long");
+    EXPECT_TRUE(hooks->calls.empty());
+}
+
+// Replies no real server sends, from a raw TLS peer: none of them may reach a reply handler as a body.
+TEST_F(WorkshopTransport, BrokenRepliesAreNetworkErrors) {
+    RawTlsPeer peer;
+    dm().host = peer.url();
+    WorkshopEndpoint::current().caFile = peer.caFile();
+    struct Case {
+        const char* why;
+        std::string raw;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"cut inside the status line", "HTTP/1.1 20", "Network ERROR:"},
+        {"cut inside the headers", "HTTP/1.1 200 OK\r\nContent-Type: text/pl",
+         "Network ERROR:reply cut short"},
+        {"headers without their blank line", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n",
+         "Network ERROR:reply cut short"},
+        {"a redirect to plain HTTP",
+         "HTTP/1.1 302 Found\r\nLocation: http://localhost:1/databaser/x.php\r\nContent-Length: 0\r\n\r\n",
+         "Network ERROR:HTTP 302: redirects are not followed"},
+        {"nothing at all", "", "Network ERROR:"},
+    };
+    for (const auto& c : cases) {
+        peer.answer(c.raw);
+        dm().LoadMapString(0);
+        settle();
+        EXPECT_EQ(statusText().rfind(c.error, 0), 0u) << c.why << ": " << statusText();
+        dm().Logining(true);
+        settle();
+        EXPECT_EQ(accountText(), "Network ERROR") << c.why;
+    }
     EXPECT_TRUE(hooks->calls.empty());
 }
 

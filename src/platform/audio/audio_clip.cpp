@@ -2,6 +2,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include "platform/audio/wav_file.h"
+#include "platform/core/file_walk.h"
 
 #include <filesystem>
 
@@ -39,16 +40,14 @@ std::vector<std::string> AudioClipLibrary::loadDirectory(const std::string& dir)
     std::vector<std::string> errors;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return errors;
-    for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
-        std::string name = fs::relative(entry.path(), dir).replace_extension("").generic_string();
+    for (auto& f : listFiles(dir, ".wav", errors)) {
+        std::string name = f.lexically_relative(dir).replace_extension("").generic_string();
         std::string error;
-        if (auto clip = AudioClip::loadWav(entry.path().generic_string(), name, error))
+        if (auto clip = AudioClip::loadWav(f.generic_string(), name, error))
             add(std::move(clip));
         else
             errors.push_back(error);
     }
-    if (ec) errors.push_back(dir + ": " + ec.message());
     return errors;
 }
 

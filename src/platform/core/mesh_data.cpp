@@ -1,6 +1,7 @@
 // Mesh library and procedural primitives.
 #include "platform/core/mesh_data.h"
 
+#include "platform/core/file_walk.h"
 #include "platform/core/text_file.h"
 
 #include <filesystem>
@@ -217,10 +218,9 @@ std::vector<std::string> MeshLibrary::loadDirectory(const std::string& dir) {
     std::vector<std::string> errors;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return errors; // no meshes is fine
-    for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::string name = fs::relative(entry.path(), dir).replace_extension("").generic_string();
-        auto fileErrors = loadFile(entry.path().generic_string(), name);
+    for (auto& f : listFiles(dir, ".json", errors)) {
+        std::string name = f.lexically_relative(dir).replace_extension("").generic_string();
+        auto fileErrors = loadFile(f.generic_string(), name);
         errors.insert(errors.end(), fileErrors.begin(), fileErrors.end());
     }
     return errors;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace destruct {
@@ -26,6 +27,7 @@ struct HttpRequest::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     std::string body;
     bool overLimit = false;
+    bool headersEnded = false;                ///< the blank line after the final reply's headers arrived
     HttpOutcome ended = HttpOutcome::Pending; ///< how it ended, until it is handed over
 
     ~Transfer() {
@@ -56,6 +58,15 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     }
     t->body.append(data, n);
     return n;
+}
+
+// Watches the header lines: a reply whose headers never ended was cut short, whatever curl makes of it.
+size_t seeHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpRequest::Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) t->headersEnded = false; // a new reply (after an interim one)
+    if (line == "\r\n" || line == "\n") t->headersEnded = true;
+    return size * count;
 }
 
 std::string encodeForm(CURL* easy, const FormFields& fields) {
@@ -119,6 +130,8 @@ std::shared_ptr<HttpRequest> HttpClient::post(const HttpPost& post) {
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, seeHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     transfer->multi = multi_;
     request->transfer_ = std::move(transfer);
     multi_->requests[easy] = request.get();
@@ -137,9 +150,16 @@ void readEnded(HttpRequest::Transfer& t, CURLcode result, long status, HttpOutco
     } else if (result != CURLE_OK) {
         outcome = HttpOutcome::NetworkError;
         error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    } else if (!t.headersEnded) {
+        outcome = HttpOutcome::NetworkError;
+        error = "reply cut short";
     } else if (status >= 400) {
         outcome = HttpOutcome::ServerError;
         error = "HTTP " + std::to_string(status);
+    } else if (status >= 300 || status < 200) {
+        outcome = HttpOutcome::NetworkError;
+        error = "HTTP " + std::to_string(status) +
+                (status >= 300 ? ": redirects are not followed" : ": no reply");
     } else {
         outcome = HttpOutcome::Ok;
     }

@@ -11,8 +11,9 @@
 
 namespace destruct {
 
-/// How a request ended. A transport failure (no connection, refused certificate, time-out) is a network
-/// error; a reply with an HTTP error status (400 and up) is a server error.
+/// How a request ended. A transport failure (no connection, refused certificate, time-out, a reply cut
+/// short inside its headers), a redirect (never followed) or a status under 200 is a network error; a
+/// reply with an HTTP error status (400 and up) is a server error. Only a whole 2xx reply is Ok.
 enum class HttpOutcome { Pending, Ok, NetworkError, ServerError };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -38,7 +39,7 @@ class HttpRequest {
     long status() const { return status_; }
     /// The reply body as it came (UTF-8 text for the workshop).
     const std::string& body() const { return body_; }
-    /// For network and server errors: curl's text, or "HTTP " and the status.
+    /// For network and server errors: curl's text, "reply cut short", or "HTTP " and the status.
     const std::string& error() const { return error_; }
 
     struct Transfer; ///< the curl side, private to http_client.cpp

@@ -1,6 +1,7 @@
 // The material library: built-in materials and loading designer materials from JSON files.
 #include "platform/render/material_library.h"
 
+#include "platform/core/file_walk.h"
 #include "platform/core/text_file.h"
 
 #include <algorithm>
@@ -73,11 +74,8 @@ std::vector<std::string> MaterialLibrary::loadDirectory(const std::string& dir) 
     std::vector<std::string> errors;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return errors; // built-ins only is fine
-    std::vector<fs::path> files;
-    for (auto& entry : fs::recursive_directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end()); // a stable order when two files name the same material
-    for (auto& path : files) {
+    // Sorted: a stable order when two files name the same material.
+    for (auto& path : listFiles(dir, ".json", errors)) {
         for (auto& e : loadText(readTextFile(path.string()).value_or(""), path.generic_string()))
             errors.push_back(e);
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <thread>
 
@@ -107,6 +108,17 @@ json parseValue(const std::string& text) {
 }
 
 } // namespace
+
+namespace {
+TimeFieldGuard& timeGuard() {
+    static TimeFieldGuard guard = nullptr;
+    return guard;
+}
+} // namespace
+
+void Console::guardTimeFields(TimeFieldGuard guard) {
+    timeGuard() = guard;
+}
 
 bool Console::addCommand(const std::string& name, ConsoleCommand command) {
     // Two subsystems claiming one word would silently shadow each other: the first keeps it.
@@ -272,9 +284,23 @@ bool timeField(Clock& c, const std::string& m, json* get, const json* set) {
         if (set) field = set->get<std::remove_reference_t<decltype(field)>>();
         return true;
     };
-    if (m == "timeScale") return rw(c.timeScale);
-    if (m == "fixedDeltaTime") return rw(c.fixedDeltaTime);
-    if (m == "maximumDeltaTime") return rw(c.maximumDeltaTime);
+    auto guarded = [&](float& field) {
+        if (get) *get = field;
+        if (!set) return true;
+        if (!set->is_number()) throw ConsoleError("expected a number");
+        const double v = set->get<double>();
+        if (timeGuard()) {
+            field = timeGuard()(m, v);
+        } else {
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                throw ConsoleError("expected a finite number");
+            field = float(v);
+        }
+        return true;
+    };
+    if (m == "timeScale") return guarded(c.timeScale);
+    if (m == "fixedDeltaTime") return guarded(c.fixedDeltaTime);
+    if (m == "maximumDeltaTime") return guarded(c.maximumDeltaTime);
     if (set) return false; // the rest are read-only
     if (m == "time") return rw(c.time);
     if (m == "realtimeSinceStartup") return rw(c.realtimeSinceStartup);

@@ -22,6 +22,10 @@ class Console;
 /// and `#` outside quotes starts a comment.
 std::vector<std::string> splitConsoleWords(const std::string& line);
 
+/// Holds a value given to `set time.timeScale`, `time.fixedDeltaTime` or `time.maximumDeltaTime` (named
+/// without "time.") to the range the game allows; returns the value to set.
+using TimeFieldGuard = float (*)(const std::string& field, double value);
+
 /// A command: gets the words after its name and the raw rest of the line.
 using ConsoleCommand =
     std::function<void(Console&, const std::vector<std::string>& args, const std::string& rest)>;
@@ -36,6 +40,9 @@ class Console {
 
     /// Adds a command available to every console (subsystems call this from static initialisers).
     static bool addCommand(const std::string& name, ConsoleCommand command);
+    /// Sets the guard of the clock's settable fields (the game's settings call this from a static
+    /// initialiser); without one a value is set as given.
+    static void guardTimeFields(TimeFieldGuard guard);
 
     /// Runs every line of a script; returns the number of errors reported.
     int runScript(std::istream& in);

@@ -1,6 +1,7 @@
 // Template loading from JSON files and the template library.
 #include "platform/scene/template.h"
 
+#include "platform/core/file_walk.h"
 #include "platform/core/text_file.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_value.h"
@@ -202,12 +203,8 @@ std::vector<std::string> TemplateLibrary::loadDirectory(const std::string& dir) 
     std::vector<std::string> errors;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return {dir + ": no such template directory"};
-    std::vector<fs::path> files;
-    for (auto& entry : fs::recursive_directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
-        std::string name = fs::relative(f, dir).replace_extension("").generic_string();
+    for (auto& f : listFiles(dir, ".json", errors)) {
+        std::string name = f.lexically_relative(dir).replace_extension("").generic_string();
         auto e = loadText(name, readTextFile(f.string()).value_or(""), f.generic_string());
         errors.insert(errors.end(), e.begin(), e.end());
     }

@@ -49,7 +49,7 @@ Accounts::Accounts(Store& store, LoginLimits limits, NicknameRule nicknameRule, 
 
 Registration Accounts::registerAccount(const std::string& nickname, const std::string& password,
                                        const std::string& address, std::string* problem) {
-    std::string why = nickname.size() > kMaxNickname ? "too long" : nicknameRule_(nickname);
+    std::string why = textUnits(nickname) > kMaxNickname ? "too long" : nicknameRule_(nickname);
     std::string folded = why.empty() ? foldNickname(nickname) : std::string();
     if (why.empty()) why = foldedProblem(folded);
     if (!why.empty()) {

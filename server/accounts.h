@@ -38,7 +38,7 @@ class Accounts {
   public:
     static constexpr std::size_t kMinPassword = 6;
     static constexpr std::size_t kMaxPassword = 1024;
-    static constexpr std::size_t kMaxNickname = 64; // bytes; the game shows 20 characters
+    static constexpr std::size_t kMaxNickname = 64; // 16-bit units, as the account form counts
     static constexpr auto kRemember = std::chrono::minutes(5);
 
     Accounts(Store& store, LoginLimits limits, NicknameRule nicknameRule, int hashThreads);

@@ -79,6 +79,19 @@ bool writePem(const std::string& path, mode_t mode, const std::function<int(FILE
 bool ensureSelfSigned(const std::string& certFile, const std::string& keyFile, std::string* error) {
     namespace fs = std::filesystem;
     if (fs::exists(certFile) && fs::exists(keyFile)) return true;
+    // A directory named for the pair may not exist yet; one made here holds a private key: owner only.
+    for (const std::string& file : {keyFile, certFile}) {
+        const fs::path dir = fs::path(file).parent_path();
+        std::error_code ec;
+        if (dir.empty() || fs::exists(dir, ec)) continue;
+        mode_t old = umask(0077);
+        fs::create_directories(dir, ec);
+        umask(old);
+        if (ec) {
+            if (error) *error = "cannot create " + dir.string() + ": " + ec.message();
+            return false;
+        }
+    }
     Key key(EVP_EC_gen("P-256"));
     Cert cert = key ? makeCertificate(key.get()) : nullptr;
     if (!cert) {

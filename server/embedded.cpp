@@ -21,6 +21,7 @@ EmbeddedServer startEmbedded(const std::string& dataDir, const std::string& seed
     // One player: a few request threads and one password hash at a time are plenty.
     config.threads = 4;
     config.hashThreads = 1;
+    config.requestsAtDebug = true;
     if (!ensureSelfSigned(config.certFile, config.keyFile, error)) return out;
     out.server = WorkshopServer::start(config, error);
     if (!out.server) return out;

@@ -105,6 +105,16 @@ net::awaitable<void> acceptLoop(HttpsServer::Impl& impl) {
     }
 }
 
+// Once stopping, the requests already read get their answers (within a grace of a whole request's
+// deadline), then the event threads end; idle connections are simply closed.
+void drainThenStop(HttpsServer::Impl& impl, std::chrono::steady_clock::time_point giveUp) {
+    if (impl.connections.inFlight() == 0 || std::chrono::steady_clock::now() >= giveUp)
+        return impl.io->stop();
+    impl.watch->expires_after(std::chrono::milliseconds(20));
+    impl.watch->async_wait(
+        [&impl, giveUp](const boost::system::error_code&) { drainThenStop(impl, giveUp); });
+}
+
 // stop() may run in a signal handler, which can only set a flag: the event threads look at it.
 void watchForStop(HttpsServer::Impl& impl) {
     impl.watch->expires_after(std::chrono::milliseconds(50));
@@ -112,7 +122,9 @@ void watchForStop(HttpsServer::Impl& impl) {
         if (!impl.stopping.load()) return watchForStop(impl);
         boost::system::error_code ignored;
         impl.acceptor->close(ignored);
-        impl.io->stop();
+        drainThenStop(impl, std::chrono::steady_clock::now() +
+                                std::chrono::seconds(impl.config.limits.requestSeconds +
+                                                     impl.config.limits.replySeconds));
     });
 }
 

@@ -54,6 +54,22 @@ class Admitted {
     std::string address_;
 };
 
+// A request from the moment it is read until its reply is written (or the connection ends first).
+class InFlight {
+  public:
+    explicit InFlight(ConnectionCount& count) : count_(&count) { count_->beginRequest(); }
+    ~InFlight() { done(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    void done() {
+        if (count_) count_->endRequest();
+        count_ = nullptr;
+    }
+
+  private:
+    ConnectionCount* count_;
+};
+
 // A request read whole, or the status that refuses it, or nothing to answer (the peer left, the
 // deadline passed).
 struct Reading {
@@ -176,6 +192,7 @@ net::awaitable<void> serveConnection(SessionContext& context, tcp::socket socket
         Reading reading = co_await readRequest(stream, buffer, limits, address);
         if (!reading.request && reading.refusal == 0) co_return;
         HttpReply reply{reading.refusal, ""};
+        InFlight counted(context.connections);
         if (reading.request) {
             const HttpRequest& request = *reading.request;
             reply = co_await net::co_spawn(
@@ -184,6 +201,7 @@ net::awaitable<void> serveConnection(SessionContext& context, tcp::socket socket
         }
         tcpStream.expires_after(std::chrono::seconds(limits.replySeconds));
         bool written = co_await writeReply(stream, reply, 11, reading.keepAlive);
+        counted.done();
         if (!written) co_return;
         if (!reading.keepAlive) {
             co_await closeAfterReply(stream);

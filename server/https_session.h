@@ -11,6 +11,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -24,8 +25,13 @@ class ConnectionCount {
     // connection counts until leave().
     bool enter(const std::string& address, const HttpLimits& limits);
     void leave(const std::string& address);
+    // Requests read whole and not yet answered: a stopping server waits for them.
+    void beginRequest() { ++inFlight_; }
+    void endRequest() { --inFlight_; }
+    int inFlight() const { return inFlight_.load(); }
 
   private:
+    std::atomic<int> inFlight_{0};
     std::mutex mutex_;
     std::unordered_map<std::string, int> perAddress_;
     int total_ = 0;

@@ -1,13 +1,17 @@
 // The workshop server: the two scripts behind the HTTPS layer, with the store and accounts.
 #include "server/workshop_server.h"
 
+#include "platform/core/log.h"
+#include "server/form.h"
 #include "server/protocol.h"
 #include "server/seed.h"
 #include "server/store.h"
 #include "workshop/nickname_rules.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace destruct::server {
@@ -32,11 +36,36 @@ HttpReply handle(Protocol& protocol, const HttpRequest& request) {
         return {200, userstart ? protocol.userstart(request.body, request.address)
                                : protocol.usercontroller(request.body, request.address)};
     } catch (const std::exception& e) {
-        std::cerr << "destruct-server: request failed: " << e.what() << "\n";
+        log::error("request from " + request.address + " to " + request.path + " failed: " + e.what());
     } catch (...) {
-        std::cerr << "destruct-server: request failed\n";
+        log::error("request from " + request.address + " to " + request.path + " failed");
     }
     return {500, "ServerError"};
+}
+
+/// What a request asks, for the log, never more than a short word: "register" or "login" at userstart,
+/// the Asker at usercontroller. Nothing else of the body (a password, a map) is ever written.
+std::string requestKind(const HttpRequest& request) {
+    auto form = Form::parse(request.body);
+    if (!form) return "-";
+    if (request.path == kUserstart) return form->one("Registrate") == "true" ? "register" : "login";
+    std::string asker = form->one("Asker").value_or("-");
+    bool word =
+        !asker.empty() && asker.size() <= 32 &&
+        std::all_of(asker.begin(), asker.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    return word ? asker : "?";
+}
+
+/// One log line a request: who, what, the answer and how long it took.
+HttpReply handleAndLog(Protocol& protocol, const HttpRequest& request, log::Level level) {
+    auto began = std::chrono::steady_clock::now();
+    HttpReply reply = handle(protocol, request);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f ms", ms);
+    log::write(level, request.address + " POST " + request.path + " " + requestKind(request) + " " +
+                          std::to_string(reply.status) + " " + took);
+    return reply;
 }
 
 } // namespace
@@ -66,7 +95,10 @@ std::unique_ptr<WorkshopServer> WorkshopServer::start(const ServerConfig& config
         config.http};
     Protocol& protocol = *impl->protocol;
     impl->https = HttpsServer::start(
-        https, [&protocol](const HttpRequest& request) { return handle(protocol, request); }, error);
+        https,
+        [&protocol, level = config.requestsAtDebug ? log::Level::Debug : log::Level::Info](
+            const HttpRequest& request) { return handleAndLog(protocol, request, level); },
+        error);
     if (!impl->https) return nullptr;
     return std::unique_ptr<WorkshopServer>(new WorkshopServer(std::move(impl)));
 }

@@ -23,6 +23,9 @@ struct ServerConfig {
     int hashThreads = 0; // of them, how many may hash a password at once; 0: half the cores, 1 to 4
     LoginLimits limits;
     NicknameRule nicknameRule; // empty: the game's own nickname rules
+    // Each request's log line (address, path, kind, status, time): an operator's info; the game's own
+    // embedded server keeps them for its debug log.
+    bool requestsAtDebug = false;
 };
 
 class WorkshopServer {

@@ -46,6 +46,15 @@ void notice(const std::string& text) {
     log::info(text);
 }
 
+/// The agreement is accepted: the panel's content shows, and a known account stores the local map and
+/// asks for the shown slot.
+void openPanelContent(Builder& b) {
+    show(b.workshopAgreement, false);
+    if (Entity* content = panelContent(b.workshopPanel)) content->setActive(true);
+    show(b.previewCamera, true);
+    if (loggedIn()) b.startRoutine(b.StartWorkShop());
+}
+
 } // namespace
 
 std::string Builder::localSlotText() const {
@@ -61,10 +70,7 @@ void Builder::Workshop() {
         show(previewCamera, false);
         return;
     }
-    show(workshopAgreement, false);
-    if (Entity* content = panelContent(workshopPanel)) content->setActive(true);
-    show(previewCamera, true);
-    if (loggedIn()) startRoutine(StartWorkShop());
+    openPanelContent(*this);
 }
 
 Routine Builder::StartWorkShop() {
@@ -77,9 +83,9 @@ Routine Builder::StartWorkShop() {
 
 void Builder::AcceptZBA() {
     PrefStore::current().setString(prefkey::kZBAgreement, "");
-    show(workshopAgreement, false);
-    if (Entity* content = panelContent(workshopPanel)) content->setActive(true);
-    LoadMapWorkshop(false);
+    // The first opening goes the way of every later one: the unsaved edits are stored before the
+    // server copy replaces them.
+    openPanelContent(*this);
 }
 
 void Builder::DeclineZBA() {

@@ -23,8 +23,7 @@ void AxisMover::update() {
     float h = in.axis("Horizontal"), v = in.axis("Vertical");
     if (h == 0 && v == 0) return;
     Transform& t = transform();
-    t.translate(Vec3{h, 0, v} * (speed * clock().unscaledDeltaTime), Space::Self);
-    keepAboveGround(*scene(), t);
+    moveCamera(*scene(), t, Vec3{h, 0, v} * (speed * clock().unscaledDeltaTime));
 }
 
 } // namespace destruct

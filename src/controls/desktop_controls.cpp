@@ -24,6 +24,7 @@ void DesktopControls::visitFields(FieldVisitor& v) {
     v.field("maxFov", maxFov);
     v.field("fovPerStep", fovPerStep);
     v.field("blockers", blockers);
+    v.field("hint", hint);
 }
 
 bool DesktopControls::free() const {
@@ -35,6 +36,9 @@ bool DesktopControls::free() const {
 void DesktopControls::update() {
     const Input& in = Input::of(*scene());
     if (!free()) return;
+    if (hint && hint->activeInHierarchy() &&
+        (in.keyPressed("space") || in.keyPressed("return") || in.keyPressed("keypad enter")))
+        onHintDone.invoke();
     if (in.keyPressed("space")) onFire.invoke();
     for (const char* key : kKeys)
         if (in.keyPressed(key)) onKey.invoke(key);

@@ -34,7 +34,7 @@ void Jost::awake() {
     J.reset(this);
 }
 
-void Jost::start() {
+void Jost::setUp() {
     if (joystickRect) stJpos = joystickRect->anchoredPosition;
     Entity* bg = entity().transform().child(0);
     bgImg.reset(bg ? bg->get<Image>() : nullptr);
@@ -80,6 +80,7 @@ void Jost::FixPos(bool stat) {
 }
 
 void Jost::OnPointerDown(const PointerEvent& e) {
+    ensureSetUp();
     if (!fixpos && joystickRect) {
         setShown(joystickRect, true);
         Vec2 at = e.position;
@@ -93,6 +94,7 @@ void Jost::OnPointerDown(const PointerEvent& e) {
 }
 
 void Jost::OnDrag(const PointerEvent& e) {
+    ensureSetUp();
     RectTransform* bg = background();
     Vec2 local;
     if (!bg || !bg->screenToLocal(e.position, local)) return;
@@ -110,6 +112,7 @@ void Jost::OnDrag(const PointerEvent& e) {
 }
 
 void Jost::OnPointerUp(const PointerEvent&) {
+    ensureSetUp();
     if (!fixpos) setShown(joystickRect, false);
     inpVec = {};
     if (RectTransform* k = knob()) k->anchoredPosition = {};

@@ -35,7 +35,7 @@ class Jost : public Component, public PointerHandler {
 
     void visitFields(FieldVisitor& v) override;
     void awake() override;
-    void start() override;
+    void start() override { ensureSetUp(); }
 
     /// Fixes the stick in place (true) or lets it follow the touch; stored as "NofixJost".
     void FixJost(bool stat);
@@ -60,6 +60,16 @@ class Jost : public Component, public PointerHandler {
   private:
     RectTransform* background() const;
     RectTransform* knob() const;
+    /// The start step's work, at the first touch when that comes first (a stick that the touch itself
+    /// brings on screen starts only in the next frame): its fixed place is never where a finger put it.
+    void setUp();
+    void ensureSetUp() {
+        if (!setUp_) {
+            setUp_ = true;
+            setUp();
+        }
+    }
+    bool setUp_ = false;
 };
 
 } // namespace destruct

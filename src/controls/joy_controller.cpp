@@ -32,8 +32,7 @@ void JoyController::update() {
     float v = jostick->Vertical();
     moveVector = {speed * 0.5f * h, 0, speed * 0.5f * v};
     Transform& t = transform();
-    t.translate(moveVector, Space::Self);
-    keepAboveGround(*scene(), t);
+    moveCamera(*scene(), t, moveVector);
 }
 
 } // namespace destruct

@@ -24,8 +24,8 @@ void MoveJoystick::visitFields(FieldVisitor& v) {
     v.field("buttonControl", buttonControl);
 }
 
-void MoveJoystick::start() {
-    VirtualJoystick::start();
+void MoveJoystick::setUp() {
+    VirtualJoystick::setUp();
     if (buts) buts->pivot = {0.5f, 0.5f};
     if (background) {
         fixedPosition = background->anchoredPosition;

@@ -14,15 +14,14 @@ class MoveJoystick : public VirtualJoystick {
     bool buttonControl = false; ///< direction-buttons mode
 
     void visitFields(FieldVisitor& v) override;
-    /// The widget's start, then the default place of the background and the stored mode ("JostType").
-    void start() override;
-
     /// Switches direction-buttons mode and stores it ("ButsControl").
     void SetButsControl(bool butsCntrl);
     /// Stores the mode ("JostType") and applies it: 1 floating, 2 dynamic, anything else fixed.
     void SetModeByInt(int joystType);
 
   protected:
+    /// The widget's set-up, then the default place of the background and the stored mode ("JostType").
+    void setUp() override;
     void handleInput(float magnitude, Vec2 direction, Vec2 radius) override;
 };
 

@@ -28,7 +28,7 @@ void VirtualJoystick::visitFields(FieldVisitor& v) {
     vec2Field(v, "fixedPosition", fixedPosition);
 }
 
-void VirtualJoystick::start() {
+void VirtualJoystick::setUp() {
     handleRange = std::max(handleRange, 0.0f);
     deadZone = std::max(deadZone, 0.0f);
     moveThreshold = std::max(moveThreshold, 0.0f);
@@ -66,6 +66,7 @@ void VirtualJoystick::SetMode(JoystickType type) {
 }
 
 void VirtualJoystick::onPointerDown(const PointerEvent& e) {
+    ensureSetUp();
     if (mode() != JoystickType::Fixed && background) {
         placePivotAt(*background, e.position);
         setShown(background, true);
@@ -74,6 +75,7 @@ void VirtualJoystick::onPointerDown(const PointerEvent& e) {
 }
 
 void VirtualJoystick::onDrag(const PointerEvent& e) {
+    ensureSetUp();
     if (!background) return;
     Canvas* canvas = background->canvas();
     if (!canvas) return;
@@ -86,6 +88,7 @@ void VirtualJoystick::onDrag(const PointerEvent& e) {
 }
 
 void VirtualJoystick::onPointerUp(const PointerEvent&) {
+    ensureSetUp();
     input_ = {};
     if (handle) handle->anchoredPosition = {};
     if (mode() != JoystickType::Fixed) setShown(background, false);

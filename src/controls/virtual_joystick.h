@@ -29,7 +29,7 @@ class VirtualJoystick : public Component, public PointerHandler {
     Vec2 fixedPosition; ///< anchored position of the background in fixed mode
 
     void visitFields(FieldVisitor& v) override;
-    void start() override;
+    void start() override { ensureSetUp(); }
 
     Vec2 input() const { return input_; }
     /// The input's x, snapped when `snapX` is on (0 when the stick points within 22.5 degrees of vertical).
@@ -45,12 +45,22 @@ class VirtualJoystick : public Component, public PointerHandler {
     void onPointerUp(const PointerEvent& e) override;
 
   protected:
+    /// The widget's own set-up: in its start step, or at its first touch when that comes first (a stick
+    /// that the touch itself brings on screen starts only in the next frame).
+    virtual void setUp();
+    void ensureSetUp() {
+        if (!setUp_) {
+            setUp_ = true;
+            setUp();
+        }
+    }
     /// Turns the raw drag (length in radii and its direction) into `input_`; `radius` is in canvas units.
     virtual void handleInput(float magnitude, Vec2 direction, Vec2 radius);
     Vec2 input_;
 
   private:
     float snap(float value, bool horizontal) const;
+    bool setUp_ = false;
 };
 
 } // namespace destruct

@@ -173,6 +173,7 @@ void Destructer::Dead(bool) {
     int level = debris_level::current();
     if (dest || !debris_level::blocksBreak(level)) return;
     dest = true;
+    if (scenesettings* ss = scenesettings::SS.get()) ss->SomethingBroke();
     Rigidbody* body = entity().get<Rigidbody>();
     Vec3 v = body ? body->velocity() : Vec3{};
     Scene* sc = scene();

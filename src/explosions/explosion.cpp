@@ -9,6 +9,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "settings/debris_level.h"
+#include "settings/scenesettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void Explosion::awake() {
     else
         Hit *= 1.4f;
     startTime = static_cast<float>(clock().time);
+    if (scenesettings* ss = scenesettings::SS.get()) ss->ImpactStarted();
 }
 
 void Explosion::update() {

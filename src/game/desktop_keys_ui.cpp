@@ -8,6 +8,7 @@
 #include "maps/mapper.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/button.h"
 #include "ui/pause_menu.h"
 #include "ui/widget_builder.h"
 #include "weapons/slite.h"
@@ -77,8 +78,16 @@ void bindDesktopKeys(Scene& scene, Entity* playerRig) {
         desktop->blockers.emplace_back(&pm->entity());
         linkTouchSwitch(scene, *pm);
     }
-    if (auto* player = playerRig->get<PlayerController>(); player && player->tutor)
-        desktop->blockers.push_back(player->tutor);
+    // The welcome hint owns only its panel: a click on the scene and Space still fire, Space and Enter
+    // close it as its OK button does.
+    if (auto* player = playerRig->get<PlayerController>(); player && player->tutor) {
+        desktop->hint = player->tutor;
+        Entity* ok = ui::findNamed(player->tutor.get(), "Ok");
+        Ref<Button> okButton(ok ? ok->get<Button>() : nullptr);
+        desktop->onHintDone.addListener(*desktop, [okButton] {
+            if (Button* b = okButton.get()) b->press();
+        });
+    }
     desktop->onFire.addListener(*desktop, [] { fire(); });
     desktop->onKey.addListener(*desktop, [](const std::string& name) { key(name); });
 }

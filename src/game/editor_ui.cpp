@@ -17,7 +17,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "ui/hud_controller.h"
 #include "ui/widget_builder.h"
 #include "weapons/slite.h"
 #include "weapons/weaponer.h"
@@ -224,11 +223,10 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
         scene, "BuildButton", canvas, {1, 0}, {-130, 370}, {220, 80}, "Build", *b,
         [](Builder& x) { x.BuildStart(); }, kBuild);
     b->unBuild = {Ref<Entity>(hint), Ref<Entity>(&start->entity())};
-    // The play bar, the weapon bar and the restart button make way for the editor's own.
+    // The play bar and the weapon bar make way for the editor's own. The HUD's restart button is left to
+    // its setting: the screen guard hides it in the editor, and the editor never shows it.
     if (auto* w = playerRig->get<Weaponer>(); w && w->menubat) b->unBuild.push_back(w->menubat);
     if (auto* m = playerRig->get<Mapper>(); m && m->menubat) b->unBuild.push_back(m->menubat);
-    if (auto* hud = playerRig->get<HUDController>(); hud && hud->restartBut)
-        b->unBuild.push_back(hud->restartBut);
     // The launcher would stand in front of the blocks being placed.
     if (SLite* launcher = playerRig->getInChildren<SLite>(true)) b->unBuild.emplace_back(&launcher->entity());
 

@@ -29,6 +29,7 @@
 #include "settings/scenesettings.h"
 #include "ui/language_manager.h"
 #include "ui/screen_guard.h"
+#include "ui/speed_readout.h"
 #include "ui/widget_builder.h"
 #include "weapons/landing_marker.h"
 #include "weapons/weaponer.h"
@@ -90,14 +91,17 @@ Entity* buildCanvas(Scene& scene) {
     return canvas;
 }
 
-/// The time scale the clock runs at, shown at the top of the screen; the record writes it.
-void buildTimeScaleDisplay(Scene& scene, Entity* canvas, scenesettings& settings) {
-    Entity* box = ui::widget(scene, "TimeScale", canvas, {0.5f, 1}, {0, -36}, {220, 52});
+/// The speed the clock runs at, in words, at the top right of the screen ("Slow motion 1/11").
+void buildTimeScaleDisplay(Scene& scene, Entity* canvas) {
+    // Under the weapon menu's and the account's buttons: the top centre belongs to the play bar on a narrow
+    // window, the top left to the HUD.
+    Entity* box = ui::widget(scene, "TimeScale", canvas, {1, 1}, {-150, -235}, {260, 52});
     ui::image(box, ui::kPanel, false);
-    ui::label(scene, ui::area(scene, "Caption", box, {0.04f, 0}, {0.5f, 1}), "Time", 26,
-              TextAlignment::MiddleLeft);
-    Entity* value = ui::area(scene, "Value", box, {0.5f, 0}, {0.96f, 1});
-    settings.currentSpeed.reset(ui::label(scene, value, "", 26, TextAlignment::MiddleRight));
+    auto* readout = box->add<SpeedReadout>();
+    readout->caption.reset(ui::label(scene, ui::area(scene, "Caption", box, {0.04f, 0}, {0.72f, 1}), "", 24,
+                                     TextAlignment::MiddleLeft));
+    readout->value.reset(ui::label(scene, ui::area(scene, "Value", box, {0.72f, 0}, {0.96f, 1}), "", 24,
+                                   TextAlignment::MiddleRight));
 }
 
 void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
@@ -111,16 +115,22 @@ void buildPreviewCamera(Scene& scene, Mapper& mapper, Entity* playerCamera) {
 }
 
 /// The weapon menu, the map viewer, the pause menu, the workshop's account window and the editor's
-/// unsaved-changes questions each own the window while open.
+/// unsaved-changes questions each own the window while open; the editor owns the scene.
 void guardScreens(Scene& scene, Entity* canvas) {
     auto* guard = canvas->add<ScreenGuard>();
     for (const char* path : {"Canvas/WeaponMenu", "Canvas/MapViewer", "Canvas/PauseMenuRoot/PauseMenu",
                              "Canvas/Workshop/AccountWindow", "Canvas/Editor/NotSavedBackdrop",
                              "Canvas/Editor/NotSavedBackBackdrop", "Canvas/Editor/NotSavedMapsBackdrop"})
         if (Entity* e = scene.findByPath(path)) guard->overlays.emplace_back(e);
-    for (const char* path : {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls",
-                             "Canvas/BuildHint", "Canvas/BuildButton", "Canvas/Workshop/AccountButton"})
+    for (const char* path :
+         {"Canvas/Hud", "Canvas/WeaponBar", "Canvas/PlayBar", "Canvas/Controls", "Canvas/BuildHint",
+          "Canvas/BuildButton", "Canvas/Workshop/AccountButton", "Canvas/Workshop/StatusLine"})
         if (Entity* e = scene.findByPath(path)) guard->under.emplace_back(e);
+    // The editor owns the scene but leaves the look to the player; what speaks of play keeps out of it.
+    if (Entity* editor = scene.findByPath("Canvas/Editor")) guard->stages.emplace_back(editor);
+    for (const char* path : {"Canvas/TimeScale", "Canvas/Workshop/RatingBar", "Canvas/Controls/Tutorial",
+                             "Canvas/Controls/Hint", "Canvas/Hud/RestartButton"})
+        if (Entity* e = scene.findByPath(path)) guard->notices.emplace_back(e);
     // No landing is foretold under them, nor in the editor, where the aim places blocks.
     if (LandingMarker* marker = scene.findFirst<LandingMarker>(true)) {
         marker->covers = guard->overlays;
@@ -135,7 +145,7 @@ void buildGameScene(Scene& scene) {
     // At full speed a step spans about four frames: spread, each of them runs one of its sub-steps
     // instead of the first frame running all four (docs/performance.md).
     scene.system<PhysicsWorld>().setSpreadSubSteps(true);
-    auto* settings = scene.createEntity("Settings")->add<scenesettings>();
+    scene.createEntity("Settings")->add<scenesettings>();
     scene.createEntity("Languages")->add<LanguageManager>();
     buildSun(scene);
     placeTemplate(scene, kWorldBounds);
@@ -148,7 +158,7 @@ void buildGameScene(Scene& scene) {
     buildPreviewCamera(scene, *mapper, camera);
 
     Entity* canvas = buildCanvas(scene);
-    buildTimeScaleDisplay(scene, canvas, *settings);
+    buildTimeScaleDisplay(scene, canvas);
     mapper->playercontrols = buildControlsRig(scene, rig, canvas);
     buildPlayBar(scene, canvas, *mapper);
     buildWeaponMenu(scene, canvas, rig);

@@ -138,7 +138,8 @@ Entity* buildHud(Scene& scene, Entity* canvas, Entity* playerRig) {
     hud->crosshair.reset(buildCrosshair(scene, root));
     Entity* landing = buildLandingMarker(scene, root, playerRig);
     buildSettingsNotice(scene, root);
-    Button* restart = button(scene, "RestartButton", root, {0.5f, 1}, {-120, kTop}, {220, 90}, "Restart");
+    // At the top centre under the vote bar and the workshop's status line.
+    Button* restart = button(scene, "RestartButton", root, {0.5f, 1}, {0, kTop - 270}, {220, 80}, "Restart");
     restart->onClick.addListener([] {
         if (Mapper* m = Mapper::M.get()) m->RestartCurrentMap();
     });

@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "settings/stored_settings.h"
+#include "ui/slider_readout.h"
 #include "ui/widget_builder.h"
 #include "weapons/decimal_text.h"
 #include "weapons/lrocket.h"
@@ -207,8 +208,11 @@ Entity* buildBar(Scene& scene, Entity* canvas, Weaponer& w, SLite* launcher) {
     Button* fire = button(scene, "Fire", bar, {1, 0.5f}, {-150, 60}, {220, 220}, "Fire", kFire);
     Button* place = button(scene, "Place", bar, {1, 0.5f}, {-150, 250}, {200, 110}, "Place");
     w.placeUI.reset(&place->entity());
-    Entity* counter = widget(scene, "Bombs", bar, {1, 0.5f}, {-150, -85}, {240, 60});
-    Text* bombs = text(counter, "0/1000", 34);
+    Entity* counter = widget(scene, "Bombs", bar, {1, 0.5f}, {-150, -85}, {280, 60});
+    ui::label(scene, area(scene, "Caption", counter, {0, 0}, {0.5f, 1}), "Rockets", 28,
+              TextAlignment::MiddleLeft);
+    Text* bombs = ui::label(scene, area(scene, "Count", counter, {0.5f, 0}, {1, 1}), "0/1000", 30,
+                            TextAlignment::MiddleRight);
     Toggle* autoFire = toggle(scene, "AutoFire", bar, {1, 0.5f}, {-430, 100}, "Auto-fire", ui::kPanel);
     Entity* rate = widget(scene, "AutoRate", bar, {1, 0.5f}, {-430, 30}, {300, 44});
     image(rate, ui::kPanel);
@@ -217,6 +221,13 @@ Entity* buildBar(Scene& scene, Entity* canvas, Weaponer& w, SLite* launcher) {
         slider->setMaxValue(controlMax(*period));
         slider->setMinValue(controlMin(*period));
     }
+    // The rate the slider holds, in shots a second, beside it.
+    Entity* rateText = widget(scene, "AutoRateValue", bar, {1, 0.5f}, {-630, 30}, {100, 44});
+    image(rateText, ui::kPanel);
+    auto* readout = text(rateText, "", 26)->entity().add<SliderReadout>();
+    readout->slider.reset(slider);
+    readout->meaningOnly = true;
+    readout->meaning = [](float perSecond) { return SliderReadout::format(perSecond, 1) + "/s"; };
     if (!launcher) return bar;
     Ref<SLite> sl(launcher);
     fire->onClick.addListener(*launcher, [sl] { sl->Shoot(); });

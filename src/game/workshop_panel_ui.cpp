@@ -91,7 +91,7 @@ void buildWorkshopPanel(Scene& scene, Entity* root, Builder& b) {
         "This slot holds a rated map that differs from yours. Replace it and lose its rating?", "Replace", b,
         [](Builder& x) {
             if (x.matchRateWorning) x.matchRateWorning->setActive(false);
-            x.UploadMapWorkshop(false);
+            x.UploadMapWorkshop(true); // the slot's votes go with the map they rated
         },
         "Keep",
         [](Builder& x) {

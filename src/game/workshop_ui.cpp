@@ -62,6 +62,14 @@ Entity* buildAccountWindow(Scene& scene, Entity* root, DatabaseManager& dm) {
     Entity* panel = area(scene, "AccountPanel", window, {0, 0}, {1, 1});
     buildForms(scene, panel, dm);
     dm.starterPanel = panel;
+    // In place of the forms once logged in: the account line names the player.
+    Entity* in = area(scene, "LoggedIn", window, {0, 0}, {1, 1});
+    Ref<DatabaseManager> d(&dm);
+    button(scene, "LogOut", in, kCentre, {0, 60}, {420, 80}, "Log out", kQuiet)->onClick.addListener(dm, [d] {
+        d->LogOut();
+    });
+    in->setActive(false);
+    dm.logoutPanel = in;
     dm.UserMssg = label(scene, widget(scene, "AccountLine", window, {0.5f, 0}, {0, 130}, {940, 60}), "", 28);
     Column filter{scene, window, 0, -620, 700};
     dm.filterParams =
@@ -101,15 +109,17 @@ DatabaseManager* buildWorkshopUi(Scene& scene, Entity* canvas) {
     Entity* root = area(scene, "Workshop", canvas, {0, 0}, {1, 1});
     auto* dm = root->add<DatabaseManager>();
     Entity* window = buildAccountWindow(scene, root, *dm);
-    // Just under the weapon menu's button, clear of the play bar and the fire and place buttons.
-    Button* open = button(scene, "AccountButton", root, kTopRight, {-150, -150}, {260, 80}, "Workshop");
+    // Just under the weapon menu's button, clear of the play bar and the fire and place buttons. It is
+    // the account's button: the editor's Workshop button is the one that opens the workshop.
+    Button* open = button(scene, "AccountButton", root, kTopRight, {-150, -150}, {260, 80}, "Account");
     open->onClick.addListener([w = Ref<Entity>(window)] {
         if (w) w->setActive(true);
     });
     dm->toHide.push_back(&open->entity());
     buildRatingBar(scene, root, *dm);
+    // Left of the middle, clear of the editor's panels on the right and of the vote bar above it.
     dm->UserSenderMssg =
-        label(scene, widget(scene, "StatusLine", root, kTopCentre, {0, -240}, {1200, 60}), "", 32);
+        label(scene, widget(scene, "StatusLine", root, kTopCentre, {-250, -240}, {600, 60}), "", 32);
     dm->UserSenderMssg->entity().setActive(false);
     // Last, so it lies over everything while a request runs.
     Entity* block = area(scene, "BlockScreen", root, {0, 0}, {1, 1});

@@ -19,8 +19,10 @@ inline constexpr char kNoAddDeb[] = "NoAddDeb";       ///< presence: additional 
 inline constexpr char kNoVelcro[] = "NoVelcro";       ///< presence: sticking of placed objects off
 inline constexpr char kInstantSpeedChange[] = "InstantSpeedChange"; ///< presence: speed changes are instant
 inline constexpr char kNoInterpolation[] = "NoInterpolation";       ///< presence: body interpolation off
-inline constexpr char kExplosionPack[] = "ExplosionPack";           ///< int, explosion effect set (0)
-inline constexpr char kScat[] = "Scat";                             ///< float, projectile scatter (0)
+inline constexpr char kNoImpactSlowMo[] =
+    "NoImpactSlowMo"; ///< presence: slow motion all the time, not on impact
+inline constexpr char kExplosionPack[] = "ExplosionPack"; ///< int, explosion effect set (0)
+inline constexpr char kScat[] = "Scat";                   ///< float, projectile scatter (0)
 
 // Post effects and display.
 inline constexpr char kAO[] = "AO";                 ///< presence: ambient occlusion on

@@ -16,6 +16,7 @@
 #include "settings/stored_settings.h"
 #include "settings/time_hold.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace destruct {
@@ -32,6 +33,8 @@ constexpr float kStoppedScale = 0.01f;
 constexpr float kSteppingScale = 0.005f;
 constexpr float kCatchUpPerScale = 0.33f;
 constexpr float kBaseContactOffset = 0.02f;
+// An impact eases into slow motion this many times faster than a change of the speed setting.
+constexpr float kImpactEase = 4;
 
 float stepFor(float timeScale, float quality) {
     return std::pow(timeScale, 0.7f) * scenesettings::physicsDeltaTime / quality;
@@ -75,6 +78,7 @@ void scenesettings::visitFields(FieldVisitor& v) {
     v.field("velcro", velcro);
     v.field("forceTimeChange", forceTimeChange);
     v.field("interpolation", interpolation);
+    v.field("impactSlowMo", impactSlowMo);
     v.field("maxDebris", maxDebris);
     v.field("explosionPack", explosionPack);
     v.field("conatctsLimit", conatctsLimit);
@@ -118,12 +122,13 @@ void scenesettings::SetSpeed(float speed) {
     float s = TimeHold::held() ? 0.0f : speed;
     Clock* c = clockOf(*this);
     if (!c) return;
+    easeFactor_ = 1;
     if (forceTimeChange) {
         if (s < kStopSetting) {
             c->timeScale = 0;
         } else {
-            c->timeScale = rate;
-            c->fixedDeltaTime = stepFor(rate, FDT);
+            c->timeScale = clockTarget();
+            c->fixedDeltaTime = stepFor(c->timeScale, FDT);
         }
         if (c->timeScale >= kSteppingScale) {
             c->fixedDeltaTime = stepFor(c->timeScale, FDT);
@@ -138,9 +143,9 @@ void scenesettings::SetSpeed(float speed) {
         c->timeScale = 0;
     } else if (c->timeScale <= kStoppedScale) {
         // Easing cannot start from a stopped clock: jump.
-        c->timeScale = rate;
-        c->fixedDeltaTime = stepFor(rate, FDT);
-        c->maximumDeltaTime = rate * kCatchUpPerScale;
+        c->timeScale = clockTarget();
+        c->fixedDeltaTime = stepFor(c->timeScale, FDT);
+        c->maximumDeltaTime = c->timeScale * kCatchUpPerScale;
         showSpeed();
     } else {
         setContactOffset(kBaseContactOffset / std::pow(FDT, 0.66f));
@@ -160,20 +165,74 @@ Routine scenesettings::GoToTargetSpeed() {
     Clock& c = scene()->clock();
     for (;;) {
         if (!speedChanging) break;
-        if (c.timeScale == rate) {
+        float target = clockTarget();
+        if (c.timeScale == target) {
             // Settled: the step and catch-up limit follow the reached scale.
             c.fixedDeltaTime = Getfdt();
             c.maximumDeltaTime = c.timeScale * kCatchUpPerScale;
             break;
         }
-        float maxStep = FDT * c.timeScale * c.unscaledDeltaTime;
-        c.timeScale = moveTowards(c.timeScale, rate, maxStep);
+        float maxStep = easeFactor_ * FDT * c.timeScale * c.unscaledDeltaTime;
+        c.timeScale = moveTowards(c.timeScale, target, maxStep);
         c.fixedDeltaTime = Getfdt();
         c.maximumDeltaTime = c.timeScale * kCatchUpPerScale;
         showSpeed();
         co_await nextFrame();
     }
     speedChanging = false;
+}
+
+float scenesettings::clockTarget() const {
+    // A player who asked for full speed or more never gets faster than asked while calm.
+    return impactSlowMo && !impactSlowed_ ? std::max(rate, 1.0f) : rate;
+}
+
+void scenesettings::ImpactStarted() {
+    if (!impactSlowMo) return;
+    calmFor_ = 0;
+    if (impactSlowed_) return;
+    impactSlowed_ = true;
+    // The slow motion should catch the blast itself, not the debris a second later.
+    easeFactor_ = kImpactEase;
+    retarget();
+}
+
+void scenesettings::SomethingBroke() {
+    if (impactSlowed_) calmFor_ = 0;
+}
+
+void scenesettings::SetImpactSlowMo(bool on) {
+    if (impactSlowMo == on) return;
+    impactSlowMo = on;
+    impactSlowed_ = false;
+    easeFactor_ = 1;
+    retarget();
+}
+
+void scenesettings::update() {
+    if (!impactSlowed_) return;
+    Clock* c = clockOf(*this);
+    // A pause or an open menu is no calm: only running time counts.
+    if (!c || c->timeScale <= 0) return;
+    calmFor_ += c->unscaledDeltaTime;
+    if (calmFor_ < kCalmAfter) return;
+    impactSlowed_ = false;
+    easeFactor_ = 1;
+    retarget();
+}
+
+void scenesettings::retarget() {
+    Clock* c = clockOf(*this);
+    // A stopped clock takes the new target when time is given back.
+    if (!c || TimeHold::held() || c->timeScale <= kStoppedScale) return;
+    if (forceTimeChange) {
+        c->timeScale = clockTarget();
+        c->fixedDeltaTime = stepFor(c->timeScale, FDT);
+        c->maximumDeltaTime = c->timeScale * kCatchUpPerScale;
+        showSpeed();
+        return;
+    }
+    startEasing();
 }
 
 float scenesettings::getSliderRate() const {
@@ -240,6 +299,10 @@ const bool kConsole = [] {
     t.methods["getSliderRate"] = bindMethod(&S::getSliderRate);
     t.methods["getTargetRate"] = bindMethod(&S::getTargetRate);
     t.methods["SetPhysics"] = bindMethod(&S::SetPhysics);
+    t.methods["SetImpactSlowMo"] = bindMethod(&S::SetImpactSlowMo);
+    t.properties["impactSlowed"] = [](Component* c) {
+        return nlohmann::json(static_cast<S*>(c)->impactSlowed());
+    };
     t.methods["Getfdt"] = bindMethod(&S::Getfdt);
     t.methods["GetfdtRate"] = bindMethod(&S::GetfdtRate);
     t.methods["Load"] = bindMethod(&S::Load);

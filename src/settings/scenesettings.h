@@ -39,14 +39,16 @@ class scenesettings : public Component {
     static constexpr float AllHoldForce = 1;          ///< join type 9 (joins everything)
     static constexpr float physicsDeltaTime = 0.059f; ///< base fixed step at time scale 1 and quality 1, s
 
-    bool ProDest = true;                 ///< collision damage: blocks are hurt by impacts too
-    bool Light = true;                   ///< explosions and rockets emit light
-    bool Smoke = true;                   ///< explosions, charges and rockets emit smoke
-    bool AlwaysDetonate = false;         ///< charges always detonate on contact (scene data)
-    bool AdditionDebs = true;            ///< additional debris switch
-    bool velcro = true;                  ///< placed objects stick to what they touch
-    bool forceTimeChange = false;        ///< speed changes apply at once instead of easing
-    bool interpolation = true;           ///< rigid bodies are interpolated between steps
+    bool ProDest = true;          ///< collision damage: blocks are hurt by impacts too
+    bool Light = true;            ///< explosions and rockets emit light
+    bool Smoke = true;            ///< explosions, charges and rockets emit smoke
+    bool AlwaysDetonate = false;  ///< charges always detonate on contact (scene data)
+    bool AdditionDebs = true;     ///< additional debris switch
+    bool velcro = true;           ///< placed objects stick to what they touch
+    bool forceTimeChange = false; ///< speed changes apply at once instead of easing
+    bool interpolation = true;    ///< rigid bodies are interpolated between steps
+    /// Slow motion on impact: full speed while nothing explodes, the player's slow motion once a shot does.
+    bool impactSlowMo = true;
     int maxDebris = 10;                  ///< debris budget; replaced by the stored limit at activation
     int explosionPack = 0;               ///< explosion effect set used by charges
     int conatctsLimit = 3;               ///< contacts after which a fragment stops forming joints
@@ -90,6 +92,23 @@ class scenesettings : public Component {
     /// Trims the registry to `maxDebris`, removing the newest entries at once.
     void LimitUpdate();
 
+    // Slow motion on impact (when `impactSlowMo` is on).
+    /// An explosion starts: time eases into the player's slow motion, if it is not there already.
+    void ImpactStarted();
+    /// Something broke: the slow motion of the impact lasts a while longer.
+    void SomethingBroke();
+    /// Sets the switch and eases toward the speed it gives now.
+    void SetImpactSlowMo(bool on);
+    /// Whether an impact holds the player's slow motion now.
+    bool impactSlowed() const { return impactSlowed_; }
+    /// The time scale the clock eases to: `rate`, or at least full speed while calm with slow motion on
+    /// impact.
+    float clockTarget() const;
+    /// Running real seconds with nothing broken after which an impact's slow motion eases back out.
+    static constexpr double kCalmAfter = 2.5;
+
+    void update() override;
+
     /// The physics default contact offset the clock last set, metres.
     float contactOffset() const { return contactOffset_; }
 
@@ -98,9 +117,13 @@ class scenesettings : public Component {
     void showSpeed();
     void setContactOffset(float metres);
     void startEasing();
+    void retarget();
 
     float contactOffset_ = 0.02f;
     RoutineHandle easing_;
+    bool impactSlowed_ = false;
+    double calmFor_ = 0;   // running real seconds since the last explosion or break of an impact
+    float easeFactor_ = 1; // how much faster than a speed change the current ease runs
 };
 
 } // namespace destruct

@@ -61,6 +61,7 @@ void buildSwitchColumn(Column& c, PauseMenu& m) {
     m.velcroTgl = gameSwitch(c, "Sticking", "Placed charges stick", m, &PauseMenu::VelcroToggle);
     m.instantSpeedTgl =
         gameSwitch(c, "InstantSpeed", "Instant speed change", m, &PauseMenu::InstantSpeedChange);
+    gameSwitch(c, "ImpactSlowMotion", "Slow motion on impact", m, &PauseMenu::ImpactSlowMotion);
     m.InterpolationTgl = gameSwitch(c, "Interpolation", "Smooth motion", m, &PauseMenu::InterpolationToggle);
     auto [all, half] = c.buttons("ClearDebris", "Clear debris", "All", "Half");
     Ref<PauseMenu> pm(&m);

@@ -64,9 +64,12 @@ int LanguageManager::indexOfSystemLanguage(SystemLanguage language) {
         return 5;
     case SystemLanguage::Japanese:
         return 6;
+    // The Chinese translation is written in simplified characters: plain "zh" and the simplified
+    // locales (zh_CN, zh_SG, zh_Hans) get it; the traditional ones (zh_TW, zh_HK, zh_MO) get English.
     case SystemLanguage::Chinese:
+    case SystemLanguage::ChineseSimplified:
         return 7;
-    default: // English, the simplified and traditional Chinese values and every other language
+    default: // English, the traditional Chinese values and every other language
         return 0;
     }
 }

@@ -10,9 +10,9 @@ inline constexpr Color kBackdrop{0.02f, 0.02f, 0.04f, 0.93f}; ///< a menu that o
 inline constexpr Color kScrim{0, 0, 0, 0.55f};                ///< dims a screen beneath its question
 inline constexpr Color kBusy{0, 0, 0, 0.35f};                 ///< over everything while a request runs
 inline constexpr Color kPanel{0.08f, 0.08f, 0.1f, 0.86f};     ///< a panel or switch over the scene
-inline constexpr Color kCard{0.12f, 0.13f, 0.16f, 0.94f};     ///< raised on a backdrop: cards, dialogs
-inline constexpr Color kField{0.96f, 0.96f, 0.96f, 1};        ///< where the player types or picks
-inline constexpr Color kClear{1, 1, 1, 0};                    ///< takes touches, draws nothing
+inline constexpr Color kCard{0.12f, 0.13f, 0.16f, 1};  ///< raised on a backdrop: cards, dialogs (opaque)
+inline constexpr Color kField{0.96f, 0.96f, 0.96f, 1}; ///< where the player types or picks
+inline constexpr Color kClear{1, 1, 1, 0};             ///< takes touches, draws nothing
 
 // Buttons.
 inline constexpr Color kButton{0.15f, 0.55f, 0.95f, 1}; ///< the usual action

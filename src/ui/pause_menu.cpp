@@ -302,11 +302,20 @@ void PauseMenu::confmenu() {
         s->clock().timeScale = 1;
 }
 
+void PauseMenu::keepPlayersSpeed() const {
+    // The open menu stored 0 for the stopped clock; the next game starts at the speed the player chose.
+    float speed = gams;
+    if (scenesettings* ss = scenesettings::SS.get()) speed = ss->getSliderRate();
+    if (speed > 0) PrefStore::current().setFloat(prefkey::kGameSpeed, speed);
+}
+
 void PauseMenu::desk() {
+    keepPlayersSpeed();
     SceneDirector::instance().requestQuit();
 }
 
 void PauseMenu::menu() {
+    keepPlayersSpeed();
     if (Scene* s = scene()) s->clock().timeScale = 1;
     SceneDirector::instance().requestLoad(kMenuScene);
 }

@@ -92,6 +92,8 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     void SmokeToggle(bool stat);
     void VelcroToggle(bool stat);
     void InstantSpeedChange(bool stat);
+    /// Slow motion only once a shot explodes (on), or all the time (off).
+    void ImpactSlowMotion(bool stat);
     void InterpolationToggle(bool stat);
 
     // Values.
@@ -135,6 +137,8 @@ class PauseMenu : public Component, public MapFlowPauseMenu {
     bool gravityByHand() const override { return gravityByHand_; }
 
   private:
+    /// Stores the player's chosen game speed over the 0 the open menu stored, before the game is left.
+    void keepPlayersSpeed() const;
     /// The canvas the menu's controls (and the other screens') hang under.
     Entity* canvasEntity() const;
     /// Puts a value of the setting on its control without raising its event.

@@ -83,6 +83,11 @@ void PauseMenu::InstantSpeedChange(bool stat) {
     setPresenceFlag(prefkey::kInstantSpeedChange, stat);
 }
 
+void PauseMenu::ImpactSlowMotion(bool stat) {
+    if (scenesettings* ss = settings()) ss->SetImpactSlowMo(stat);
+    setPresenceFlag(prefkey::kNoImpactSlowMo, !stat);
+}
+
 void PauseMenu::InterpolationToggle(bool stat) {
     if (scenesettings* ss = settings()) ss->interpolation = stat;
     setPresenceFlag(prefkey::kNoInterpolation, !stat);

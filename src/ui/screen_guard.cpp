@@ -1,4 +1,4 @@
-// ScreenGuard: hides the play screens while a full screen is open and gives them back when it closes.
+// ScreenGuard: hides the screens a shown screen covers and gives them back when it closes.
 #include "ui/screen_guard.h"
 
 #include "platform/scene/component_registry.h"
@@ -8,28 +8,43 @@ namespace destruct {
 
 DESTRUCT_REGISTER_COMPONENT(ScreenGuard);
 
+namespace {
+
+bool anyShown(const std::vector<Ref<Entity>>& screens) {
+    for (const Ref<Entity>& s : screens)
+        if (s && s->activeInHierarchy()) return true;
+    return false;
+}
+
+} // namespace
+
 void ScreenGuard::visitFields(FieldVisitor& v) {
     v.field("overlays", overlays);
     v.field("under", under);
+    v.field("stages", stages);
+    v.field("notices", notices);
+}
+
+void ScreenGuard::Covered::apply(const std::vector<Ref<Entity>>& screens, bool cover) {
+    if (!covered && cover) wanted.assign(screens.size(), false);
+    if (cover) {
+        // Anything shown again while covered (its owner's wish) is remembered and kept hidden.
+        for (size_t i = 0; i < screens.size(); ++i)
+            if (Entity* e = screens[i].get(); e && e->activeSelf()) {
+                wanted[i] = true;
+                e->setActive(false);
+            }
+    } else if (covered) {
+        for (size_t i = 0; i < screens.size() && i < wanted.size(); ++i)
+            if (Entity* e = screens[i].get(); e && wanted[i]) e->setActive(true);
+    }
+    covered = cover;
 }
 
 void ScreenGuard::lateUpdate() {
-    bool covered = false;
-    for (const Ref<Entity>& o : overlays)
-        covered = covered || (o && o->activeInHierarchy());
-    if (!covered_ && covered) wanted_.assign(under.size(), false);
-    if (covered) {
-        // Anything shown again under the overlay (its owner's wish) is remembered and kept hidden.
-        for (size_t i = 0; i < under.size(); ++i)
-            if (Entity* e = under[i].get(); e && e->activeSelf()) {
-                wanted_[i] = true;
-                e->setActive(false);
-            }
-    } else if (covered_) {
-        for (size_t i = 0; i < under.size() && i < wanted_.size(); ++i)
-            if (Entity* e = under[i].get(); e && wanted_[i]) e->setActive(true);
-    }
-    covered_ = covered;
+    bool overlay = anyShown(overlays);
+    under_.apply(under, overlay);
+    notices_.apply(notices, overlay || anyShown(stages));
 }
 
 } // namespace destruct

@@ -43,7 +43,9 @@ void TextLanguage::start() {
     Entity* grandparent = parent ? parent->transform().parent() : nullptr;
     if (!managed_ && !carriesButtonOrDropdown(parent) && !carriesButtonOrDropdown(grandparent))
         if (Text* t = widget()) t->color = ui::kWhite;
-    if (multilang) return;
+    // One the manager attached is registered and shown already, and the screen may have written a newer
+    // message since (a reply in the same frame): showing the attached row again would put the old one back.
+    if (multilang || managed_) return;
     if (LanguageManager* lm = LanguageManager::LM.get()) {
         lm->AddText(this);
         ChangeLanguage(lm->langNum);

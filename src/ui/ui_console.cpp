@@ -48,6 +48,7 @@ void registerPauseMenu() {
                             {"SmokeToggle", &P::SmokeToggle},
                             {"VelcroToggle", &P::VelcroToggle},
                             {"InstantSpeedChange", &P::InstantSpeedChange},
+                            {"ImpactSlowMotion", &P::ImpactSlowMotion},
                             {"InterpolationToggle", &P::InterpolationToggle},
                             {"DefaultGravity", &P::DefaultGravity},
                             {"ClearDebr", &P::ClearDebr},

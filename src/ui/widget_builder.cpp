@@ -98,7 +98,9 @@ Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 an
                   Vec2 size, const std::string& caption, int fontSize, SwitchCaption at, Color color) {
     Entity* e = widget(scene, name, parent, anchor, position, size);
     image(e, color, true);
-    label(scene, at == SwitchCaption::BesideBox ? afterBox(scene, e, size.y) : e, caption, fontSize);
+    // The caption keeps to the room after the box, so the box never covers its first letters.
+    label(scene, afterBox(scene, e, size.y), caption, fontSize,
+          at == SwitchCaption::BesideBox ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter);
     return e->add<Toggle>();
 }
 

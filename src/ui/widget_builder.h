@@ -43,7 +43,7 @@ Text* boldLabel(Scene& scene, Entity* parent, const std::string& text, int fontS
 Button* button(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& text, Color color = kButton, int fontSize = 30);
 
-/// Where a switch's caption sits: over the whole switch, or after the box drawn at its left end.
+/// Where a switch's caption sits in the room after the box drawn at its left end: centred, or from its left.
 enum class SwitchCaption { Centred, BesideBox };
 /// A panel that flips on a tap, with its caption.
 Toggle* switchBox(Scene& scene, const std::string& name, Entity* parent, Vec2 anchor, Vec2 position,

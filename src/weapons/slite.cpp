@@ -38,6 +38,12 @@ constexpr float kDropHeight = 20;       // and spawns this far above the surface
 constexpr float kDropPush = 500;        // N downwards over one physics step
 const char* const kRocketTag = "Rocket";
 const char* const kExplosionTag = "Explosion";
+// Shots of this launcher pass through one another here for their first metres, so one fired just after
+// another never meets it in front of the camera.
+constexpr int kFreshShotLayer = 10;
+constexpr float kFreshShotReach = 6; // metres from the muzzle
+constexpr int kShotsSeenThrough = 8; // the aim ray passes at most this many of the launcher's own shots
+constexpr float kPastShot = 0.01f;   // metres the ray starts again beyond a shot it passed
 
 Quat yawOnly(const Transform& t) {
     return Quat::euler(0, t.eulerAngles().y, 0);
@@ -78,6 +84,7 @@ void SLite::awake() {
         };
     }
     scat = scenesettings::Scat;
+    scene()->system<PhysicsWorld>().ignoreLayerCollision(kFreshShotLayer, kFreshShotLayer);
 }
 
 void SLite::onDisable() {
@@ -113,7 +120,30 @@ void SLite::Shoot() {
 std::optional<RaycastHit> SLite::aimRay() {
     Entity* eye = transform().parent();
     const Transform& from = eye ? eye->transform() : transform();
-    return scene()->system<PhysicsWorld>().raycast(from.position(), from.forward());
+    PhysicsWorld& world = scene()->system<PhysicsWorld>();
+    // The player aims at the scene, never at a shot of their own still in flight: the ray goes on past it.
+    Vec3 origin = from.position(), dir = from.forward();
+    float travelled = 0;
+    for (int passed = 0; passed < kShotsSeenThrough; ++passed) {
+        auto hit = world.raycast(origin, dir);
+        if (!hit || (hit->entity->layer() != kFreshShotLayer && hit->entity->tag() != kRocketTag)) {
+            if (hit) hit->distance += travelled;
+            return hit;
+        }
+        travelled += hit->distance + kPastShot;
+        origin = hit->point + dir * kPastShot;
+    }
+    return std::nullopt;
+}
+
+Routine SLite::keepApart(Ref<Entity> shot, Vec3 muzzle) {
+    Entity* e = shot.get();
+    if (!e || !e->get<Rigidbody>()) co_return;
+    int layer = e->layer();
+    e->setLayer(kFreshShotLayer);
+    while ((e = shot.get()) && (e->transform().position() - muzzle).length() < kFreshShotReach)
+        co_await nextFrame();
+    if (e && e->layer() == kFreshShotLayer) e->setLayer(layer);
 }
 
 Quat SLite::scatteredRotation(Quat aim, float scatter) {
@@ -152,6 +182,7 @@ void SLite::MShoot() {
         rocket->aimScatter = scattered * aim.inverse();
     }
     countCharge(projectile);
+    if (projectile) startRoutine(keepApart(projectile, muzzle));
     if (!shotAU.empty())
         if (const Template* fx = shotAU.front().get()) {
             Entity* shot = scene()->instantiate(*fx, muzzle, transform().rotation());

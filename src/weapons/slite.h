@@ -88,6 +88,8 @@ class SLite : public Component {
     void countCharge(Entity* e);
     Entity* placeAt(const RaycastHit& hit);
     Routine removeAfter(Ref<Entity> e, double seconds);
+    /// Keeps a new shot clear of the launcher's other shots until it is some metres from the muzzle.
+    Routine keepApart(Ref<Entity> shot, Vec3 muzzle);
     void fireOnce();
 };
 

@@ -44,6 +44,7 @@ void DatabaseManager::visitFields(FieldVisitor& v) {
     v.field("UserMssg", UserMssg);
     v.field("UserSenderMssg", UserSenderMssg);
     v.field("mapRatingT", mapRatingT);
+    v.field("logoutPanel", logoutPanel);
     v.field("nickT", nickT);
     v.field("passT", passT);
     v.field("passT2", passT2);
@@ -80,6 +81,7 @@ void DatabaseManager::start() {
     show(blockScreen, false);
     show(ratingPanel, false);
     show(starterPanel, true);
+    show(logoutPanel, false);
     movePlainPassword();
     PrefStore& prefs = PrefStore::current();
     if (!prefs.has(prefkey::kLogin)) {
@@ -102,7 +104,8 @@ void DatabaseManager::remember() {
 }
 
 bool DatabaseManager::isLoggedIn() const {
-    return textUnits(nickname) > 2;
+    // The filter's own minimum: a name it lets register can use the workshop.
+    return textUnits(nickname) >= kShortestNickname;
 }
 
 void DatabaseManager::Logining(bool ent) {
@@ -144,7 +147,12 @@ std::string DatabaseManager::StringFilter(const std::string& str, bool allowEpmt
 }
 
 void DatabaseManager::LoggedIn(bool startup) {
-    show(ratingPanel, true);
+    // The forms give way to who is logged in; the account line says so in place of the request's progress.
+    show(starterPanel, false);
+    show(logoutPanel, true);
+    LogerMssg("Logged in as: " + nickname, false, true);
+    // The rating bar is left as it is: the random-map reply shows it over a community map and the map
+    // flow hides it for a catalogue map, so a login never puts it over a map it cannot rate.
     if (startup) return;
     WorkshopEditor* e = WorkshopEditor::link.get();
     if (!e) return;
@@ -153,6 +161,21 @@ void DatabaseManager::LoggedIn(bool startup) {
         e->UploadMapWorkshop(false);
     else
         e->Workshop();
+}
+
+void DatabaseManager::LogOut() {
+    PrefStore::current().remove(prefkey::kLogin);
+    CredentialStore::current().remove(prefkey::kPass);
+    nickname.clear();
+    password.clear();
+    userID = -1;
+    if (passT) passT->setTextWithoutNotify("");
+    show(logoutPanel, false);
+    show(ratingPanel, false);
+    show(starterPanel, true);
+    show(regObj, false);
+    show(logObj, true);
+    LogerMssg("Logged out", false, false);
 }
 
 void DatabaseManager::SetRatingVisual(int rate) {

@@ -33,6 +33,7 @@ class DatabaseManager : public Component, public MapFlowWorkshop {
     Ref<Text> UserMssg;               ///< account line: stays until the next message
     Ref<Text> UserSenderMssg;         ///< status line: hides itself after a while
     Ref<Text> mapRatingT;
+    Ref<Entity> logoutPanel; ///< shown while logged in: who is logged in, and the Log out button
     Ref<InputField> nickT, passT, passT2;
     std::string nickname, password;
     bool longnick = false;
@@ -65,7 +66,7 @@ class DatabaseManager : public Component, public MapFlowWorkshop {
     void GetMapsAvailable();
     void GetRandomMap(int startFrom);
 
-    /// A nickname is known (stored or typed) and longer than 2 characters; says nothing of the server.
+    /// A nickname is known (stored or typed) and as long as the filter's minimum; says nothing of the server.
     bool isLoggedIn() const;
 
     // Message lines.
@@ -79,6 +80,8 @@ class DatabaseManager : public Component, public MapFlowWorkshop {
     void Registrating(bool ent);
     std::string StringFilter(const std::string& str, bool allowEpmty) const;
     void LoggedIn(bool startup);
+    /// Forgets the remembered account and shows the forms again.
+    void LogOut();
     void SetRatingVisual(int rate);
     void SetRatingAvailable(bool avail);
     void ChangeRating(bool upvote);

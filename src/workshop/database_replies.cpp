@@ -43,7 +43,6 @@ void DatabaseManager::onLoginReply(const std::string& reply, bool startup) {
     remember();
     log::info("Logged in as " + nickname);
     LoggedIn(startup);
-    if (starterPanel) starterPanel->setActive(false);
 }
 
 void DatabaseManager::onLoadSlotReply(const std::string& reply) {

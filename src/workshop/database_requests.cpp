@@ -3,6 +3,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/option_selector.h"
+#include "platform/ui/text.h"
 #include "workshop/database_manager.h"
 #include "workshop/workshop_endpoint.h"
 
@@ -10,29 +11,47 @@
 
 namespace destruct {
 
-/// Input blocked and service controls hidden for the request's life. Also undone when the routine is
-/// abandoned (the map flow stops the client's routines when a map is played), so a stopped request
-/// never leaves the screen blocked.
+/// Input blocked and service controls hidden for the request's life, and its "Processing..." notice.
+/// Also undone when the routine is abandoned (the map flow stops the client's routines when a map is
+/// played), so a stopped request never leaves the screen blocked nor its notice up for good.
 struct DatabaseManager::Frame {
     DatabaseManager& dm;
     bool block, hideServices;
-    bool servicesBack = false;
+    bool answered = false;
+    Line notice = Line::None;
 
     Frame(DatabaseManager& d, bool blockInput, bool hide) : dm(d), block(blockInput), hideServices(hide) {
         if (block && dm.blockScreen) dm.blockScreen->setActive(true);
         if (hideServices) dm.HideServs(false);
     }
+    void processing(Line line) {
+        notice = line;
+        if (line == Line::Account) dm.LogerMssg(kProcessing, false, false);
+        if (line == Line::Status) dm.ThrowMessage(kProcessing, false, false, 3);
+    }
+    /// The request completed: the service controls come back before its reply is handled.
     void restoreServices() {
-        if (hideServices && !servicesBack) dm.HideServs(true);
-        servicesBack = true;
+        if (hideServices && !answered) dm.HideServs(true);
+        answered = true;
     }
     ~Frame() {
         if (dm.destroying()) return;
+        if (!answered) dropNotice();
         restoreServices();
         if (block && dm.blockScreen) dm.blockScreen->setActive(false);
     }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
+
+  private:
+    static constexpr const char* kProcessing = "Processing...";
+    void dropNotice() {
+        // Only stopping all of the client's routines abandons a request, and the status line's pending
+        // hide goes with them: the line hides now. The account line has no timer; a later message stays.
+        if (notice == Line::Status && dm.UserSenderMssg) dm.UserSenderMssg->entity().setActive(false);
+        if (notice == Line::Account && dm.UserMssg && dm.UserMssg->text == kProcessing)
+            dm.UserMssg->entity().setActive(false);
+    }
 };
 
 namespace {
@@ -67,7 +86,7 @@ bool DatabaseManager::failed(const HttpRequest& r, Line line) {
 Routine DatabaseManager::Registration() {
     Frame frame(*this, true, true);
     auto r = post(kUserStart, {{"Login", nickname}, {"Password", password}, {"Registrate", "true"}});
-    LogerMssg("Processing...", false, false);
+    frame.processing(Line::Account);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Account)) onRegisterReply(r->body());
@@ -79,7 +98,7 @@ Routine DatabaseManager::Login(bool delay) {
     auto r =
         post(kUserStart,
              {{"Login", nickname}, {"Password", password}, {"Registrate", "false"}, {"Device", "Android"}});
-    LogerMssg("Processing...", false, false);
+    frame.processing(Line::Account);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Account)) onLoginReply(r->body(), delay);
@@ -90,7 +109,7 @@ Routine DatabaseManager::GetMap(int slot) {
     FormFields f = credentials();
     f.insert(f.end(), {{"Asker", "getusersmap"}, {"Slot", std::to_string(slot)}});
     auto r = post(kUserController, f);
-    ThrowMessage("Processing...", false, false, 3);
+    frame.processing(Line::Status);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Status)) onLoadSlotReply(r->body());
@@ -104,7 +123,7 @@ Routine DatabaseManager::Sender(std::string tosend, int slot, bool reset) {
                        {"Slot", std::to_string(slot)},
                        {"Reset", reset ? "1" : "0"}});
     auto r = post(kUserController, f);
-    ThrowMessage("Processing...", false, false, 3);
+    frame.processing(Line::Status);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Status)) onUploadReply(r->body(), tosend.empty());
@@ -117,7 +136,7 @@ Routine DatabaseManager::SetMapAvailability(int slot, int availability) {
                        {"Availability", std::to_string(availability)},
                        {"Slot", std::to_string(slot)}});
     auto r = post(kUserController, f);
-    ThrowMessage("Processing...", false, false, 3);
+    frame.processing(Line::Status);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Status)) onAvailabilityReply(r->body());
@@ -128,6 +147,7 @@ Routine DatabaseManager::GetMapsAmount() {
     Frame frame(*this, true, true);
     auto r = post(kUserController, {{"Asker", "getusersamount"}});
     co_await waitFor(r->completion());
+    frame.restoreServices();
     if (!failed(*r, Line::None)) onCountReply(r->body());
 }
 
@@ -139,18 +159,21 @@ Routine DatabaseManager::RandomMap(int slot) {
                                     {"ID", std::to_string(userID)},
                                     {"Slot", std::to_string(slot)},
                                     {"Params", params}});
-    ThrowMessage("Processing...", false, false, 3);
+    frame.processing(Line::Status);
     co_await waitFor(r->completion());
     frame.restoreServices();
     if (!failed(*r, Line::Status)) onRandomMapReply(r->body());
 }
 
 Routine DatabaseManager::RateMapServer(int val) {
+    // Neither blocks the screen nor hides the service controls: only its notice is framed.
+    Frame frame(*this, false, false);
     FormFields f = credentials();
     f.insert(f.end(), {{"Asker", "ratemap"}, {"Slot", std::to_string(val)}, {"Map", mapownerdata}});
     auto r = post(kUserController, f);
-    LogerMssg("Processing...", false, false);
+    frame.processing(Line::Account);
     co_await waitFor(r->completion());
+    frame.restoreServices();
     if (!failed(*r, Line::Account)) onVoteReply(r->body());
 }
 

@@ -85,7 +85,9 @@ std::size_t textUnits(std::string_view text) {
 }
 
 std::string nicknameProblem(std::string_view nick) {
-    if (textUnits(nick) < 2) return "2+ symbols are rquired";
+    const std::size_t units = textUnits(nick);
+    if (units < kShortestNickname) return "2+ symbols are rquired";
+    if (units > kLongestNickname) return "Nick can have at most 64 symbols";
     const auto cps = decode(nick);
     if (!cps) return "Invalid symbol:\xEF\xBF\xBD"; // not UTF-8: name the replacement character
     for (UChar32 c : *cps)

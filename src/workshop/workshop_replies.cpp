@@ -24,6 +24,9 @@ RegisterReply readRegister(std::string_view reply) {
     if (reply == "Exist") return {false, {"User with this nickname already exist", false, false}};
     if (reply == "Registred") return {true, {}};
     if (reply == "Limited") return {false, kLimited};
+    // The form runs the server's rules first; a server with stricter ones still says what it refused.
+    if (reply == "BadNickname") return {false, error("This nickname is not allowed", false)};
+    if (reply == "ShortPassword") return {false, error("6+ symbols are required", false)};
     return {false, kUnknown};
 }
 

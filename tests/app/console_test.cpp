@@ -58,6 +58,26 @@ echo "two  words" ""
     EXPECT_EQ(run.lines[8], nlohmann::json::parse(R"({"echo":"two  words "})"));
 }
 
+// A wait ends in the frame at which its time has passed, as timed routines do: S made of whole frames
+// runs exactly that many, though the console reads S as a float (0.1f lies just above 0.1).
+TEST(Console, WaitsRunTheFramesTheirSecondsAddUpTo) {
+    struct Case {
+        const char* wait;
+        int frames;
+    } cases[] = {{"wait 0.1", 5}, {"wait 0.02", 1}, {"wait 0.15", 8}, {"wait 0", 0}, {"realwait 0.1", 5}};
+    std::string script = "frames 3\nset scenesettings.forceTimeChange true\ncall scenesettings.SetSpeed 1\n"
+                         "frames 1\nget time.frameCount\n";
+    for (const Case& c : cases)
+        script += std::string(c.wait) + "\nget time.frameCount\n";
+    GameRun run = runGame(script, {"--scene", "game", "--frame-dt", "0.02"});
+    ASSERT_EQ(run.status, 0) << run.stdoutText;
+    ASSERT_EQ(run.lines.size(), std::size(cases) + 2) << run.stdoutText;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(run.lines[i + 2]["value"].get<int>() - run.lines[i + 1]["value"].get<int>(),
+                  cases[i].frames)
+            << cases[i].wait << " at 0.02 s frames and time scale 1";
+}
+
 TEST(Console, PreferencesSurviveAProcessRestart) {
     std::string data = makeTempDir();
     GameRun first = runGame("pref set Tut int 1\npref set GameSpeed float 0.5\n",

@@ -1,6 +1,8 @@
 // Destruction fixture implementation.
 #include "destruction/destruction_fixture.h"
 
+#include "settings/pref_keys.h"
+
 #include "platform/core/random.h"
 #include "platform/render/mesh_filter.h"
 #include "support/run_game.h"
@@ -10,6 +12,8 @@ namespace destruct::test {
 DestructionTest::DestructionTest() {
     store_ = PrefStore::open(makeTempDir());
     PrefStore::setCurrent(store_.get());
+    // The time scale is the test's own: an explosion must not ease it into slow motion.
+    store_->setString(prefkey::kNoImpactSlowMo, "");
     Random::global().seed(1234);
     // Class-wide values outlive scenes: the physics quality a test before this one chose would set the step.
     scenesettings::FDT = 0.9f;

@@ -59,6 +59,21 @@ TEST_F(DesktopInputTest, AClickOnOpenGroundFiresWhileADragOrAClickOnAWidgetDoesN
     EXPECT_EQ(fired_, 1) << "the pause menu owns the input while open";
 }
 
+TEST_F(DesktopInputTest, ADragThatBeginsMovesAndEndsWithinOneFrameLooksAndDoesNotFire) {
+    untilMapBuilt();
+    countShots();
+    Entity* rig = scene().findWithTag("Player")[0];
+    Quat before = rig->transform().rotation();
+    // A flick, or any drag while a collapse holds the frame rate down: every report before one frame.
+    input().pushTouch(TouchAction::Down, {960, 300}, kMouseLeftFinger);
+    input().pushTouch(TouchAction::Move, {1060, 380}, kMouseLeftFinger);
+    input().pushTouch(TouchAction::Move, {1100, 400}, kMouseLeftFinger);
+    input().pushTouch(TouchAction::Up, {1125, 300}, kMouseLeftFinger);
+    frames(3);
+    EXPECT_EQ(fired_, 0) << "165 pixels of travel is a drag, however few frames it spans";
+    EXPECT_GT(angleBetween(before, rig->transform().rotation()), 5.0f) << "and it looks";
+}
+
 TEST_F(DesktopInputTest, SpaceFiresOnceAPressAndHeldWithAutoFireItFiresAtTheRate) {
     untilMapBuilt();
     countShots();

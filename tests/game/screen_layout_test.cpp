@@ -11,7 +11,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/toggle.h"
+#include "ui/hud_controller.h"
+#include "ui/widget_builder.h"
 #include "weapons/weaponer.h"
+#include "workshop/database_manager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -49,6 +53,12 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.max().x <= outer.max().x + kSlack && inner.max().y <= outer.max().y + kSlack;
 }
 
+/// The readouts and notices over the scene that take no touch but must never hide or be hidden: the speed
+/// readout and the workshop's status line.
+bool readable(const std::string& path) {
+    return path == "TimeScale" || path == "Workshop/StatusLine";
+}
+
 /// The widgets a player can reach now, in draw order: what is usable, the panels that hold it (a click on a
 /// panel goes nowhere else), and the sticks by the rings they draw. A backdrop (a panel that fills its
 /// parent: a menu over the window, a dialog over its panel) puts what is drawn before it inside it out of
@@ -77,7 +87,7 @@ class Reachable {
             auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
             if (panel && parentRt && inside(parentRt->screenRect(), r))
                 std::erase_if(out_, [&](const Placed& p) { return inside(p.rect, r); });
-            if ((s && s->usable()) || panel || ring) out_.push_back({&e, path, screen, r});
+            if ((s && s->usable()) || panel || ring || readable(path)) out_.push_back({&e, path, screen, r});
         }
         for (Entity* ch : e.transform().children())
             walk(*ch, path + "/" + ch->name(), screen);
@@ -122,6 +132,32 @@ void expectTidy(Scene& scene, const std::string& state) {
     }
 }
 
+/// Every switch keeps its caption clear of the box it draws at its left end, and every question's box over
+/// its backdrop is opaque, so the page beneath does not read through it.
+void expectClearCaptionsAndSolidDialogs(Entity& e, const std::string& state) {
+    if (!e.activeSelf()) return;
+    auto* rt = e.get<RectTransform>();
+    if (rt && e.get<Toggle>())
+        if (Entity* caption = ui::findNamed(&e, "Label"); caption && caption->get<RectTransform>()) {
+            Rect box = rt->screenRect(), label = caption->get<RectTransform>()->screenRect();
+            EXPECT_GE(label.min.x + 0.5f, box.min.x + std::min(box.size.x, box.size.y) * 0.9f)
+                << state << ": the box of " << e.name() << " covers the start of its caption";
+        }
+    Entity* parent = e.transform().parent();
+    auto* parentRt = parent ? parent->get<RectTransform>() : nullptr;
+    // A scrim (a backdrop that only dims) leaves the screen beneath readable: the question's box must hide
+    // it.
+    bool scrim = catchesTouches(e) && e.get<Image>()->color.a < 0.9f;
+    if (rt && parentRt && scrim && holdsUsable(e) && inside(parentRt->screenRect(), rt->screenRect()))
+        for (Entity* box : e.transform().children()) {
+            if (!box->activeSelf() || !catchesTouches(*box) || !holdsUsable(*box)) continue;
+            EXPECT_GE(box->get<Image>()->color.a, 0.99f)
+                << state << ": " << e.name() << "/" << box->name() << " shows the screen beneath through it";
+        }
+    for (Entity* ch : e.transform().children())
+        expectClearCaptionsAndSolidDialogs(*ch, state);
+}
+
 struct Size {
     const char* name;
     int width, height;
@@ -133,6 +169,14 @@ class ScreenLayoutTest : public DesktopGame, public testing::WithParamInterface<
     void check(const std::string& state) {
         frames(2);
         expectTidy(scene(), std::string(GetParam().name) + ", " + state);
+        expectClearCaptionsAndSolidDialogs(*scene().findByPath("Canvas"),
+                                           std::string(GetParam().name) + ", " + state);
+    }
+    /// The vote bar, as a logged-in player sees it over a map they may vote on.
+    void showVoteBar() {
+        Entity* bar = scene().findByPath("Canvas/Workshop/RatingBar");
+        ASSERT_TRUE(bar);
+        bar->setActive(true);
     }
     void press(const std::string& path) {
         Entity* e = scene().findByPath(path);
@@ -155,10 +199,14 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     check("tutorial");
     press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
+    showVoteBar();
     check("play");
     TouchLayout::TL->SetTouchControls(true);
     check("play with the touch layout");
     TouchLayout::TL->SetTouchControls(false);
+    HUDController::HUD->RestrartButton(true);
+    check("play with the HUD's restart button");
+    HUDController::HUD->RestrartButton(false);
 
     press("Canvas/WeaponBar/Weapons");
     ASSERT_TRUE(scene().findByPath("Canvas/WeaponMenu")->activeInHierarchy());
@@ -173,6 +221,8 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     press("Canvas/MapViewer/Back");
     press("Canvas/Workshop/AccountButton");
     check("workshop window");
+    DatabaseManager::instance->ThrowMessage("Can only upload 50+ objects", true, false, 3);
+    check("workshop window with a message of the editor's");
     press("Canvas/Workshop/AccountWindow/Close");
     press("Canvas/BuildButton");
     check("editor");
@@ -181,10 +231,21 @@ TEST_P(ScreenLayoutTest, PlayScreensMenusAndTheEditorKeepApart) {
     press("Canvas/Editor/Inventory/Title/Close");
 }
 
+TEST_P(ScreenLayoutTest, TheTutorialAndTheVoteBarKeepOutOfTheEditor) {
+    press("Canvas/Controls/Hint/Ok");
+    untilMapBuilt();
+    showVoteBar();
+    press("Canvas/BuildButton");
+    check("editor with the tutorial unfinished, logged in");
+    press("Canvas/Editor/BackButton");
+    check("back in play with the tutorial unfinished");
+}
+
 TEST_P(ScreenLayoutTest, EveryPauseMenuPageAndConfirmationKeepsToItsPlace) {
     press("Canvas/Controls/Hint/Ok");
     press("Canvas/Controls/Tutorial/Skip");
     untilMapBuilt();
+    showVoteBar();
     press("Canvas/Hud/MenuButton");
     check("pause menu, game settings");
     press(std::string(kMenu) + "Side/GraphicSettings");

@@ -63,6 +63,14 @@ const std::vector<Case>& cases() {
         {"Blur", kGraphics + "Blur", "toggle", true, "", {}, "$BLUR:Entity.active", true},
         {"Smoke", kGame + "Smoke", "toggle", false, "scenesettings.Smoke", false, "", {}},
         {"Sticking", kGame + "Sticking", "toggle", false, "scenesettings.velcro", false, "", {}},
+        {"ImpactSlowMotion",
+         kGame + "ImpactSlowMotion",
+         "toggle",
+         false,
+         "scenesettings.impactSlowMo",
+         false,
+         "",
+         {}},
         {"FrameRateCap", kGraphics + "FrameRateCap", "toggle", true, "", {}, "", {}},
         {"InstantSpeed",
          kGame + "InstantSpeed",
@@ -256,13 +264,16 @@ TEST(StoredSettingsInTheGame, EverySettingSetThroughItsControlComesBackInANewPro
 }
 
 TEST(StoredSettingsInTheGame, AFreshStartRunsAtTheDefaultSpeedAndShowsTheVolumesThatPlay) {
-    GameRun run = runGame("realwait 4\nget scenesettings.rate\nget scenesettings.currentSpeedText\n"
+    GameRun run = runGame("realwait 4\nget scenesettings.rate\nwidget Canvas/TimeScale/Caption/Label\n"
                           "pref get GameSpeed float\nkey cancel\nframes 1\nwidget " +
                               kGame + "EffectsVolume/Control\nwidget " + kGame + "MusicVolume/Control\n",
                           {"--scene", "game"});
     ASSERT_EQ(run.status, 0) << run.stdoutText;
-    expectSame(valueOf(run, "get", "scenesettings.rate"), 0.09, "the time scale 0.3 squared");
-    expectSame(valueOf(run, "get", "scenesettings.currentSpeedText"), "0.09", "the time-scale display");
+    expectSame(valueOf(run, "get", "scenesettings.rate"), 0.09,
+               "the slow motion: the time scale 0.3 squared");
+    const nlohmann::json* shown = valueOf(run, "widget", "Canvas/TimeScale/Caption/Label");
+    ASSERT_TRUE(shown);
+    expectSame(&(*shown)["text"], "Full speed", "slow motion waits for the first impact");
     expectSame(valueOf(run, "pref", "GameSpeed"), 0.3, "the stored setting");
     for (const char* volume : {"EffectsVolume/Control", "MusicVolume/Control"}) {
         const nlohmann::json* w = valueOf(run, "widget", kGame + volume);

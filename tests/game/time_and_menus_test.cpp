@@ -20,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 #include "ui/hud_controller.h"
 #include "weapons/weaponer.h"
@@ -40,6 +41,8 @@ class GameTime : public SceneTestContext {
     }
     GameTime() : store_(PrefStore::open(makeTempDir())) {
         PrefStore::setCurrent(store_.get());
+        // The slow motion of these tests holds all the time, as with slow motion on impact off.
+        store_->setString(prefkey::kNoImpactSlowMo, "");
         scenesettings::FDT = 0.9f;
         scenesettings::sens = 1;
         buildGameScene(scene());

@@ -2,6 +2,8 @@
 // a finger or by the setting; and what the HUD switch leaves on screen without it.
 #include "game/desktop_fixture.h"
 
+#include "controls/jost.h"
+#include "controls/move_joystick.h"
 #include "controls/touch_layout.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/toggle.h"
@@ -68,6 +70,42 @@ TEST_P(TouchScreenTest, ATouchScreenShowsTheLayoutUnlessTheStoredSettingSaysOff)
 
 INSTANTIATE_TEST_SUITE_P(Stored, TouchScreenTest,
                          testing::Values(TouchCase{-1, true}, TouchCase{0, false}, TouchCase{1, true}));
+
+TEST_F(TouchLayoutTest, TheFirstFingerOnADesktopsMoveStickReadsAsAnyLaterOne) {
+    untilMapBuilt();
+    ASSERT_FALSE(touchShown());
+    auto* stick = scene().findByPath("Canvas/Controls/MoveStick")->get<MoveJoystick>();
+    Entity* rig = scene().findWithTag("Player")[0];
+    const Vec3 at = rig->transform().position();
+    // The finger that brings the layout lands on the stick's centre and stays there.
+    for (int round = 0; round < 2; ++round) {
+        input().noteTouchScreen();
+        input().pushTouch(TouchAction::Down, {190, 190}, 1);
+        frames(5);
+        EXPECT_LT(stick->input().length(), 0.05f) << "round " << round << ": held still on the centre";
+        EXPECT_LT((rig->transform().position() - at).length(), 0.01f)
+            << "round " << round << ": the rig stays";
+        input().pushTouch(TouchAction::Up, {190, 190}, 1);
+        frames(1);
+    }
+}
+
+TEST_F(TouchLayoutTest, TheFirstFingerOnADesktopsLookStickLeavesItsFixedPlace) {
+    untilMapBuilt();
+    ASSERT_FALSE(touchShown());
+    auto* stick = scene().findByPath("Canvas/Controls/LookJoystick/Stick")->get<RectTransform>();
+    auto* jost = scene().findByPath("Canvas/Controls/LookJoystick")->get<Jost>();
+    const Vec2 place = stick->anchoredPosition;
+    // The finger that brings the layout lands beside the fixed stick, on the look stick's area.
+    input().noteTouchScreen();
+    input().pushTouch(TouchAction::Down, {1700, 200}, 1);
+    frames(2);
+    input().pushTouch(TouchAction::Up, {1700, 200}, 1);
+    frames(2);
+    EXPECT_TRUE(jost->fixpos) << "the stored choice: a fixed stick";
+    EXPECT_EQ(jost->stJpos, place) << "its fixed place is the designed one, not where the finger was";
+    EXPECT_EQ(stick->anchoredPosition, place);
+}
 
 TEST_F(TouchLayoutTest, WithoutTheTouchLayoutTheHudSwitchLeavesOnlyTheWayBack) {
     untilMapBuilt();

@@ -60,20 +60,35 @@ TEST(ServerConfigFile, LinesBecomeOptionsAndFaultsNameTheLine) {
     EXPECT_NE(error.find("/nonexistent/destruct-server.conf"), std::string::npos);
 }
 
-TEST(ServerConfigFile, TheServerStartsFromItAndTheCommandLineWins) {
+TEST(ServerConfigFile, TheServerStartsFromItServesAndLogsEachRequestWithoutItsSecrets) {
     std::string dir = makeTempDir();
     // The file's port is not one a server can take: it serves only because the command line's wins.
     std::string path = writeConfig(dir,
                                    "address = 127.0.0.1\nport = 99999\nself-signed = " + dir +
                                        "\nstore = sqlite:" + dir + "/from-config.sqlite3\nno-seed = yes\n",
                                    0600);
-    // Stopped as soon as it says it serves (or after 20 s).
+    // Started, asked for one registration once it serves, then stopped with SIGTERM as systemd stops it.
     std::string log = dir + "/server.log";
-    CommandRun run = runCommand(destructBinary() + "-server --config '" + path + "' --port 0 >'" + log +
-                                "' 2>&1 </dev/null & pid=$!; for i in $(seq 200); do grep -q serving '" +
-                                log + "' && break; sleep 0.1; done; kill $pid; wait $pid; cat '" + log + "'");
+    std::string script =
+        destructBinary() + "-server --config '" + path + "' --port 0 >'" + log +
+        "' 2>&1 </dev/null & pid=$!; for i in $(seq 200); do grep -q serving '" + log +
+        "' && break; sleep 0.1; done; port=$(sed -n 's/.*serving https:\\/\\/127.0.0.1:\\([0-9]*\\).*/\\1/p' "
+        "'" +
+        log +
+        "'); curl -sk --max-time 20 --data 'Login=Operator&Password=s3cret-pass&Registrate=true' "
+        "https://127.0.0.1:$port/databaser/userstart.php; echo; kill -TERM $pid; wait $pid; echo \"exit "
+        "$?\"; cat '" +
+        log + "'";
+    CommandRun run = runCommand(script);
     EXPECT_NE(run.output.find("serving https://127.0.0.1:"), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/from-config.sqlite3")) << run.output;
+    EXPECT_NE(run.output.find("Registred"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("exit 0"), std::string::npos) << "a clean stop on SIGTERM\n" << run.output;
+    // One line for the request: who, what, the answer, how long; never the password.
+    EXPECT_NE(run.output.find("[info] 127.0.0.1 POST /databaser/userstart.php register 200 "),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("s3cret-pass"), std::string::npos) << run.output;
 
     CommandRun bad =
         runCommand(destructBinary() + "-server --config '" + dir + "/missing.conf' 2>&1 </dev/null");

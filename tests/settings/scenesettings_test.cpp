@@ -20,6 +20,7 @@ TEST(SceneSettingsFields, DeclaredInOrderWithTheirConstructedValues) {
     nlohmann::json expected = nlohmann::json::parse(R"([
         ["ProDest", true], ["Light", true], ["Smoke", true], ["AlwaysDetonate", false],
         ["AdditionDebs", true], ["velcro", true], ["forceTimeChange", false], ["interpolation", true],
+        ["impactSlowMo", true],
         ["maxDebris", 10], ["explosionPack", 0], ["conatctsLimit", 3], ["loadcam", null], ["loadpanel", null],
         ["type", 0], ["rate", 0.3], ["speedChanging", false], ["currentSpeed", null], ["debrisList", []]
     ])");

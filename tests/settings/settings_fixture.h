@@ -3,6 +3,7 @@
 
 #include "platform/scene/entity.h"
 #include "platform/store/pref_store.h"
+#include "settings/pref_keys.h"
 #include "settings/scenesettings.h"
 #include "support/run_game.h"
 #include "support/scene_test_context.h"
@@ -15,6 +16,8 @@ class SettingsTest : public SceneTestContext {
   protected:
     SettingsTest() : store_(PrefStore::open(makeTempDir())) {
         PrefStore::setCurrent(store_.get());
+        // The clock's own rules: slow motion all the time, as with slow motion on impact off.
+        store_->setString(prefkey::kNoImpactSlowMo, "");
         // Class-wide values outlive scenes, so each test starts them from their initial values.
         scenesettings::SS.reset();
         scenesettings::explosion = 1;

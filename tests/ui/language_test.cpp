@@ -48,16 +48,16 @@ class ScopedLocale {
     std::vector<std::optional<std::string>> saved_;
 };
 
-TEST(SystemLanguageIndex, TheTableAndThePlainChineseValue) {
+TEST(SystemLanguageIndex, TheTableAndTheChineseLocales) {
     ScopedLocale none(nullptr, nullptr);
     struct Case {
         std::vector<std::string> preferred;
         int index;
     };
     const Case cases[] = {
-        {{"en_GB"}, 0}, {{"ru_RU"}, 1}, {{"de_AT", "en"}, 2}, {{"fr_CA"}, 3}, {{"es_MX"}, 4},
-        {{"pt_BR"}, 5}, {{"ja_JP"}, 6}, {{"zh"}, 7},          {{"zh_CN"}, 0}, {{"zh_TW"}, 0},
-        {{"it_IT"}, 0}, {{"ko_KR"}, 0}, {{"sr_RS@latin"}, 0},
+        {{"en_GB"}, 0}, {{"ru_RU"}, 1}, {{"de_AT", "en"}, 2}, {{"fr_CA"}, 3},       {{"es_MX"}, 4},
+        {{"pt_BR"}, 5}, {{"ja_JP"}, 6}, {{"zh"}, 7},          {{"zh_CN.UTF-8"}, 7}, {{"zh_SG"}, 7},
+        {{"zh_TW"}, 0}, {{"zh_HK"}, 0}, {{"it_IT"}, 0},       {{"ko_KR"}, 0},       {{"sr_RS@latin"}, 0},
     };
     for (auto& c : cases)
         EXPECT_EQ(LanguageManager::indexOfSystemLanguage(systemLanguageOf(c.preferred)), c.index)
@@ -251,6 +251,16 @@ TEST_F(LanguageTest, TheManagerTranslatesWhatScreensWriteInEnglish) {
     manager()->ChangeLanguage(0);
     frames(1);
     EXPECT_EQ(selector->options[0], "Fixed");
+
+    // A new line's first message, replaced before the next frame (a fast reply): the newer one shows.
+    manager()->ChangeLanguage(2);
+    Text* line = entity("Line", {}, canvas_)->add<Text>();
+    line->text = "Play";
+    frames(1);
+    ASSERT_EQ(line->text, "Spielen");
+    line->text = "Invalid word:boom";
+    frames(2);
+    EXPECT_EQ(line->text, "Unzulässiges Wort:boom");
 }
 
 class LanguageControllerTest : public LanguageTest {

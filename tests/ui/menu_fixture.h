@@ -36,6 +36,8 @@ class MenuTest : public SceneTestContext {
   protected:
     MenuTest() : store_(PrefStore::open(makeTempDir())) {
         PrefStore::setCurrent(store_.get());
+        // The menus' tests hold the slow motion all the time, as with slow motion on impact off.
+        store_->setString(prefkey::kNoImpactSlowMo, "");
         Screen::setSize(1920, 1080);
         QualitySettings::reset();
         // Class-wide values outlive scenes; every test starts from the initial ones.

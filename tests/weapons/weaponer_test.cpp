@@ -28,10 +28,10 @@ class WeaponMenuTest : public WeaponsTest {
     Entity* marker() { return at("WeaponMenu/Marker"); }
 };
 
-TEST_F(WeaponMenuTest, StartArmsTheFirstWeaponAndOpeningFreezesTimeUntilPlayRestoresIt) {
+TEST_F(WeaponMenuTest, StartArmsTheHeavyRocketAndOpeningFreezesTimeUntilPlayRestoresIt) {
     Weaponer& w = menu();
     SLite& sl = *SLite::SL;
-    EXPECT_EQ(sl.launchPrefab.name, "rockets/small_rocket");
+    EXPECT_EQ(sl.launchPrefab.name, "rockets/heavy_rocket");
     EXPECT_EQ(sl.useType, SLite::kLaunch);
     EXPECT_FALSE(at("WeaponBar/Place")->activeSelf());
     EXPECT_FALSE(at("WeaponMenu")->activeSelf());
@@ -63,14 +63,14 @@ TEST_F(WeaponMenuTest, TheMarkerSitsOnTheArmedButtonHidesOnTheCustomPackAndComes
     frames(1);
     EXPECT_TRUE(marker()->activeSelf()) << "the first opening marks the armed weapon";
     EXPECT_NEAR(distance(Vec3{centre(marker()).x, centre(marker()).y, 0},
-                         Vec3{centre(gunButton(0, 0)).x, centre(gunButton(0, 0)).y, 0}),
+                         Vec3{centre(gunButton(0, 2)).x, centre(gunButton(0, 2)).y, 0}),
                 0, 1e-3f);
 
-    w.SetWeapon(2);
+    w.SetWeapon(0);
     Vec2 placed = centre(marker());
-    EXPECT_NEAR(placed.x, centre(gunButton(0, 2)).x, 1e-3f);
-    EXPECT_NEAR(placed.y, centre(gunButton(0, 2)).y, 1e-3f);
-    EXPECT_EQ(SLite::SL->launchPrefab.name, "rockets/heavy_rocket");
+    EXPECT_NEAR(placed.x, centre(gunButton(0, 0)).x, 1e-3f);
+    EXPECT_NEAR(placed.y, centre(gunButton(0, 0)).y, 1e-3f);
+    EXPECT_EQ(SLite::SL->launchPrefab.name, "rockets/small_rocket");
 
     w.SetPack(1);
     EXPECT_FALSE(marker()->activeSelf()) << "another pack's panel: the armed weapon is not there";
@@ -123,7 +123,7 @@ TEST_F(WeaponMenuTest, ABadWeaponIndexIsRefusedAndLeavesTheLauncherArmed) {
     w.SetPack(42);
     EXPECT_EQ(w.cpack, 1);
     EXPECT_EQ(w.usepack, 0);
-    EXPECT_EQ(SLite::SL->launchPrefab.name, "rockets/small_rocket");
+    EXPECT_EQ(SLite::SL->launchPrefab.name, "rockets/heavy_rocket");
 }
 
 TEST_F(WeaponMenuTest, EveryCardShowsItsProjectilesPictureBesideTheStats) {

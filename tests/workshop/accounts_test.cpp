@@ -103,7 +103,7 @@ TEST_F(WorkshopAccounts, LogsInByItselfTwoSecondsAfterStartAndOpensNothing) {
     EXPECT_EQ(server.seen()[0].field("Password"), "hunter22");
     EXPECT_EQ(dm.userID, 5);
     EXPECT_FALSE(dm.starterPanel->activeSelf());
-    EXPECT_TRUE(dm.ratingPanel->activeSelf());
+    EXPECT_FALSE(dm.ratingPanel->activeSelf()) << "no community map: no rating bar";
     EXPECT_TRUE(hooks->calls.empty()) << "the automatic login opens no panel";
 
     server.reply("Logged|5");

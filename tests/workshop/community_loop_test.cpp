@@ -105,13 +105,13 @@ void playTheLoop(const std::string& baseUrl, const std::string& caFile) {
         return args;
     };
 
-    GameRun a =
-        runGame("frames 3\nnet wait\n" + registration("Alice") +
-                    "call Builder.BuildStart\nframes 40\ncall Builder.LoadFromString " + sixtyBlocks() +
-                    "\nframes 30\ncount wall\ncall Builder.SaveMap\ncall Builder.AcceptZBA\nnet wait\n"
-                    "frames 5\ncall Builder.UploadMapWorkshop false\nnet wait\nframes 30\n"
-                    "call Builder.ChangePrivateStatus false\nnet wait\n",
-                in(alice));
+    GameRun a = runGame(
+        "frames 3\nnet wait\n" + registration("Alice") +
+            "call Builder.BuildStart\nframes 40\ncall Builder.LoadFromString " + sixtyBlocks() +
+            "\nframes 30\ncount wall\ncall Builder.SaveMap\ncall Builder.AcceptZBA\nrealwait 1.1\nnet wait\n"
+            "frames 5\ncall Builder.UploadMapWorkshop false\nnet wait\nframes 30\n"
+            "call Builder.ChangePrivateStatus false\nnet wait\n",
+        in(alice));
     ASSERT_EQ(a.status, 0) << a.stdoutText << a.stderrText;
     EXPECT_EQ(valueOf(a, "count", "wall"), 60);
 
@@ -147,9 +147,12 @@ void playTheLoop(const std::string& baseUrl, const std::string& caFile) {
     EXPECT_EQ(valueOf(again, "get", "Mapper.ownerName"), "Alice") << again.stdoutText;
     EXPECT_EQ(valueOf(again, "get", "DatabaseManager.rateRndMap"), 1) << "his own vote survives the restart";
 
-    GameRun seen = runGame("frames 3\nrealwait 2.1\nnet wait\ncall Builder.BuildStart\nframes 40\n"
-                           "call Builder.AcceptZBA\nnet wait\nframes 30\nget Builder.ratingText\n",
-                           in(alice));
+    // Accepting the agreement opens the panel as every opening does: the slot is stored (a second of
+    // real time) before the server copy is asked for.
+    GameRun seen =
+        runGame("frames 3\nrealwait 2.1\nnet wait\ncall Builder.BuildStart\nframes 40\n"
+                "call Builder.AcceptZBA\nrealwait 1.1\nnet wait\nframes 30\nget Builder.ratingText\n",
+                in(alice));
     ASSERT_EQ(seen.status, 0) << seen.stdoutText << seen.stderrText;
     EXPECT_EQ(valueOf(seen, "get", "Builder.ratingText"), "1") << seen.stdoutText;
 }

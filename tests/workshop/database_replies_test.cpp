@@ -55,9 +55,9 @@ TEST_F(WorkshopReplies, LoginReadsTheAccountIdAndReportsRefusals) {
         bool loggedIn;
     };
     const Case cases[] = {
-        {"Logged|42|extra", 42, {"Processing...", kWhite, false}, true},
-        {"Logged|abc", 0, {"Processing...", kWhite, false}, true},
-        {"Logged", -1, {"Processing...", kWhite, false}, true},
+        {"Logged|42|extra", 42, {"Logged in as: Player", kWhite, true}, true},
+        {"Logged|abc", 0, {"Logged in as: Player", kWhite, true}, true},
+        {"Logged", -1, {"Logged in as: Player", kWhite, true}, true},
         {"NoUser", -1, {"User with this nickname doesn`t exist", kRed, false}, false},
         {"WrongPass", -1, {"Wrong password", kRed, false}, false},
         {"Limited", -1, {replies::kLimitedMessage, kRed, false}, false},
@@ -92,18 +92,23 @@ TEST_F(WorkshopReplies, RegistrationLogsInWithTheFormAndRemembersItFirstLogin) {
     expectShown(account(), {"Unknown error", kRed, true}, "Strange");
     exchange("Limited", [&] { dm().Registrating(true); });
     expectShown(account(), {replies::kLimitedMessage, kRed, false}, "Limited");
+    // The server's refusals of a name or a password say what was refused.
+    exchange("BadNickname", [&] { dm().Registrating(true); });
+    expectShown(account(), {"This nickname is not allowed", kRed, false}, "BadNickname");
+    exchange("ShortPassword", [&] { dm().Registrating(true); });
+    expectShown(account(), {"6+ symbols are required", kRed, false}, "ShortPassword");
     EXPECT_FALSE(dm().firstLogin);
 
     server.reply("Registred");
     server.reply("Logged|7");
     dm().Registrating(true);
-    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 5 && dm().userID == 7; }));
+    ASSERT_TRUE(runUntil([&] { return server.seen().size() == 7 && dm().userID == 7; }));
     settle();
     EXPECT_TRUE(dm().firstLogin);
     const auto seen = server.seen();
-    EXPECT_EQ(seen[3].field("Registrate"), "true");
-    EXPECT_EQ(seen[4].field("Registrate"), "false");
-    EXPECT_EQ(seen[4].field("Login"), "Newcomer");
+    EXPECT_EQ(seen[5].field("Registrate"), "true");
+    EXPECT_EQ(seen[6].field("Registrate"), "false");
+    EXPECT_EQ(seen[6].field("Login"), "Newcomer");
     EXPECT_EQ(hooks->calls, std::vector<std::string>{"UploadMapWorkshop(false)"});
 }
 

@@ -47,6 +47,15 @@ TEST(NicknameRules, CountsSixteenBitUnits) {
     EXPECT_EQ(textUnits("\xF0\x9F\x98\x80"), 2u);
     // One character outside the Basic Multilingual Plane already meets the two-unit minimum length.
     EXPECT_NE(nicknameProblem("\xF0\x9F\x98\x80"), "2+ symbols are rquired");
+    // At most 64 units, whatever their bytes: 64 Cyrillic letters pass, 33 letters outside the plane do not.
+    std::string cyrillic, astral;
+    for (int i = 0; i < 64; ++i)
+        cyrillic += "\xD0\x96";
+    for (int i = 0; i < 33; ++i)
+        astral += "\xF0\x9D\x90\x80";
+    EXPECT_EQ(nicknameProblem(cyrillic), "");
+    EXPECT_EQ(nicknameProblem(cyrillic + "a"), "Nick can have at most 64 symbols");
+    EXPECT_EQ(nicknameProblem(astral), "Nick can have at most 64 symbols");
 }
 
 } // namespace

@@ -33,8 +33,9 @@ call DatabaseManager.StringFilter aadmiin false
     EXPECT_EQ(run.lines[5]["result"], "Invalid word:admin");
 }
 
-// The game's own loopback server: a new account, then the next start logs in by itself with the password
-// it kept sealed, and a community map arrives with its owner and rating.
+// The game's own loopback server: a new account closes the forms and names the player, the next start logs
+// in by itself with the password it kept sealed, a community map arrives with its owner and rating, and
+// Log out forgets the account.
 TEST(WorkshopGameScene, RegistersThenLogsInByItselfOnTheNextStart) {
     const std::string data = makeTempDir();
     GameRun first = runGame(R"(frames 3
@@ -47,12 +48,19 @@ press Canvas/Workshop/AccountWindow/AccountPanel/Registration/Register
 net wait
 get DatabaseManager.userID
 pref has Pass
+frames 2
+widget Canvas/Workshop/AccountWindow/AccountLine/Label
+widget Canvas/Workshop/AccountWindow/AccountPanel
+widget Canvas/Workshop/AccountWindow/LoggedIn/LogOut
 )",
                             {"--scene", "game", "--data-dir", data});
     ASSERT_EQ(first.status, 0) << first.stdoutText;
-    ASSERT_EQ(first.lines.size(), 2u) << first.stdoutText;
+    ASSERT_EQ(first.lines.size(), 5u) << first.stdoutText;
     EXPECT_GT(first.lines[0]["value"].get<int>(), 0);
     EXPECT_EQ(first.lines[1]["value"], false) << "the password never goes to the preference store";
+    EXPECT_EQ(first.lines[2]["value"]["text"], "Logged in as: Newcomer") << "not a lasting Processing...";
+    EXPECT_EQ(first.lines[3]["value"]["active"], false) << "the forms close";
+    EXPECT_EQ(first.lines[4]["value"]["active"], true) << "a Log out button in their place";
 
     GameRun next = runGame(R"(frames 3
 realwait 2.1
@@ -71,6 +79,23 @@ widget Canvas/Workshop/RatingBar
     EXPECT_EQ(next.lines[1]["value"]["text"], "Newcomer");
     EXPECT_NE(next.lines[3]["value"], "-1/-1") << "a community map carries its owner record";
     EXPECT_EQ(next.lines[4]["value"]["active"], true);
+
+    GameRun out = runGame(R"(frames 3
+realwait 2.1
+net wait
+press Canvas/Workshop/AccountButton
+press Canvas/Workshop/AccountWindow/LoggedIn/LogOut
+frames 2
+get DatabaseManager.userID
+pref has Login
+widget Canvas/Workshop/AccountWindow/AccountPanel/LoginForm
+)",
+                          {"--scene", "game", "--data-dir", data});
+    ASSERT_EQ(out.status, 0) << out.stdoutText;
+    ASSERT_EQ(out.lines.size(), 3u) << out.stdoutText;
+    EXPECT_EQ(out.lines[0]["value"], -1);
+    EXPECT_EQ(out.lines[1]["value"], false) << "Log out forgets the account";
+    EXPECT_EQ(out.lines[2]["value"]["active"], true) << "the login form comes back";
 }
 
 } // namespace

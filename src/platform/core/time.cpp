@@ -19,6 +19,10 @@ void Clock::beginFrame(double realDelta) {
     ++frameCount;
 }
 
+bool timeReached(double now, double wakeAt, float frameDelta) {
+    return now + std::max(1e-9, 1e-3 * double(frameDelta)) >= wakeAt;
+}
+
 bool Clock::fixedStepDue() const {
     // A tiny tolerance keeps float rounding from dropping a step that is due.
     return fixedDeltaTime > 0 && fixedResidual + 1e-9 >= double(fixedDeltaTime);

@@ -27,4 +27,10 @@ struct Clock {
     bool takeFixedStep();
 };
 
+/// Whether a clock at `now` has reached `wakeAt`, for waits that end in the frame at which their time
+/// has passed in exact arithmetic. The clocks and the waits carry rounding (a wait is often a float
+/// constant: 0.1f lies just above 0.1), so a wake-up within a thousandth of the frame's own delta counts
+/// as reached; a whole-frame error is never accepted.
+bool timeReached(double now, double wakeAt, float frameDelta);
+
 } // namespace destruct

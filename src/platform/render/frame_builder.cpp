@@ -183,13 +183,25 @@ void addTerrains(Scene& scene, RenderWorld& world, FramePacket& out) {
     world.terrainMeshes.sweep();
 }
 
+// A particle the eye is inside, or nearly, would fill the view: it fades out over these metres beyond its
+// own radius, so launch smoke round the camera never hides the scene.
+constexpr float kNearFadeStart = 0.5f, kNearFadeLength = 3.0f;
+
+float nearFade(const Particle& p, glm::vec3 eye) {
+    float gap = glm::length(glm::vec3(p.position.x, p.position.y, p.position.z) - eye) - p.size * 0.5f;
+    return std::clamp((gap - kNearFadeStart) / kNearFadeLength, 0.0f, 1.0f);
+}
+
 void addParticles(Scene& scene, FramePacket& out) {
     auto* particles = scene.findSystem<ParticleWorld>();
     if (!particles) return;
     for (ParticleSystem* ps : particles->systems())
-        for (const Particle& p : ps->particles())
+        for (const Particle& p : ps->particles()) {
+            float alpha = p.color.a * nearFade(p, out.cameraPosition);
+            if (alpha <= 0) continue;
             out.particles.push_back({{p.position.x, p.position.y, p.position.z, p.size},
-                                     {p.color.r, p.color.g, p.color.b, p.color.a}});
+                                     {p.color.r, p.color.g, p.color.b, alpha}});
+        }
     auto dist = [&out](const ParticleInstance& p) {
         glm::vec3 d = glm::vec3(p.positionSize) - out.cameraPosition;
         return glm::dot(d, d);

@@ -499,8 +499,12 @@ void waitUntil(Console& con, const std::vector<std::string>& a, bool real) {
     }
     if (s < 0) return con.error((real ? "realwait " : "wait ") + a[0] + ": a wait cannot be negative");
     auto now = [&] { return real ? con.scene().clock().realtimeSinceStartup : con.scene().clock().time; };
-    double until = now() + s;
-    for (int i = 0; now() + 1e-9 < until; ++i) {
+    auto delta = [&] { return real ? con.scene().clock().unscaledDeltaTime : con.scene().clock().deltaTime; };
+    if (s <= 0) return;
+    const double until = now() + s;
+    // As a timed wait ends: in the frame at which S has passed, by the routines' own rule for rounding
+    // (the number is read as a float, and 0.1f lies just above 0.1).
+    for (int i = 0; i == 0 || !timeReached(now(), until, delta()); ++i) {
         if (i >= 100000) return con.error("wait " + a[0] + ": game time did not advance in 100000 frames");
         // Measured real time: don't spin faster than the real clock needs.
         if (real && con.director().frameDelta() <= 0)

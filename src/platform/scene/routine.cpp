@@ -87,17 +87,6 @@ void RoutineScheduler::resume(size_t index) {
     if (running_ == 0) sweep();
 }
 
-namespace {
-
-// A wait ends in the frame in which its time has passed in exact arithmetic. The clocks and the waits
-// carry rounding (waits are often float constants: 0.1f lies just above 0.1), so a wake-up within a
-// thousandth of the frame's own delta counts as reached; a whole-frame error is never accepted.
-bool reached(double now, double wakeAt, float frameDelta) {
-    return now + std::max(1e-9, 1e-3 * double(frameDelta)) >= wakeAt;
-}
-
-} // namespace
-
 bool RoutineScheduler::due(const RoutineState& s, bool endOfFrame) const {
     if (s.status != RoutineStatus::Waiting) return false;
     if (endOfFrame) return s.wait == WaitKind::EndOfFrame;
@@ -107,9 +96,9 @@ bool RoutineScheduler::due(const RoutineState& s, bool endOfFrame) const {
     case WaitKind::NextFrame:
         return true;
     case WaitKind::GameSeconds:
-        return reached(clock_.time, s.wakeAt, clock_.deltaTime);
+        return timeReached(clock_.time, s.wakeAt, clock_.deltaTime);
     case WaitKind::RealSeconds:
-        return reached(clock_.realtimeSinceStartup, s.wakeAt, clock_.unscaledDeltaTime);
+        return timeReached(clock_.realtimeSinceStartup, s.wakeAt, clock_.unscaledDeltaTime);
     case WaitKind::Routine:
         return !s.awaited || s.awaited->status == RoutineStatus::Done ||
                s.awaited->status == RoutineStatus::Cancelled;

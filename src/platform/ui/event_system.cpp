@@ -83,6 +83,9 @@ void EventSystem::move(const Touch& t, Press& p) {
 }
 
 void EventSystem::end(const Touch& t, Press& p, bool canceled) {
+    // A finger that moved and lifted within one frame (a flick, or any drag at a low frame rate) drags
+    // before it ends, as it would have over more frames.
+    if (t.position != p.lastPosition) move(t, p);
     if (PointerHandler* h = handlerOf(p))
         h->onPointerUp({t.fingerId, t.position, t.position - p.lastPosition, p.pressPosition});
     // The right mouse button looks around; it never presses a button.

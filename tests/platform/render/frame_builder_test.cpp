@@ -158,6 +158,23 @@ TEST_F(FrameBuilder, TerrainsAndParticlesAreDrawnToo) {
     EXPECT_EQ(p.particles[2].positionSize.z, -5);
 }
 
+TEST_F(FrameBuilder, ParticlesRoundTheEyeFadeOutOfTheView) {
+    entity("cam", {0, 0, 0})->add<Camera>();
+    for (float z : {0.4f, 2.5f, 10.0f}) {
+        auto* ps = entity("smoke", {0, 0, z})->add<ParticleSystem>();
+        ps->startSpeed = 0;
+        ps->startSize = 1;
+        ps->emit(1);
+    }
+    FramePacket p = build();
+    ASSERT_EQ(p.particles.size(), 2u) << "the one the eye is inside is not drawn";
+    EXPECT_EQ(p.particles[0].positionSize.z, 10);
+    float far = p.particles[0].color.a, near = p.particles[1].color.a;
+    EXPECT_GT(far, 0);
+    EXPECT_LT(near, far * 0.6f) << "two metres off it is faint";
+    EXPECT_GT(near, 0);
+}
+
 TEST_F(FrameBuilder, ScreenEffectsFollowTheirEntities) {
     Entity* ao = entity("ao");
     ao->add<ScreenEffect>()->effect = "ambientOcclusion";

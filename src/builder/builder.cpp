@@ -93,6 +93,7 @@ void Builder::visitFields(FieldVisitor& v) {
     v.field("maxlim", maxlim);
     v.field("objLimit", objLimit);
     v.field("objCounter", objCounter);
+    v.field("placeNote", placeNote);
     v.field("isLoading", isLoading);
     v.field("frms", frms);
     v.field("save", save);
@@ -107,6 +108,7 @@ void Builder::visitFields(FieldVisitor& v) {
     v.field("ratingT", ratingT);
     v.field("matchRateT", matchRateT);
     v.field("localPartsT", localPartsT);
+    v.field("shareNoteT", shareNoteT);
     v.field("serverPartsT", serverPartsT);
     v.field("privateMapTgl", privateMapTgl);
     v.field("eulaUrl", eulaUrl);

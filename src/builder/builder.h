@@ -118,6 +118,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     Ref<Entity> matchRateWorning;  ///< warning before an upload replaces a rated map by a different one
     /// Slot "n/5", its rating, the match rate, record counts of the local slot and of `lastloadedmap`.
     Ref<Text> curWorkShopSlotT, ratingT, matchRateT, localPartsT, serverPartsT;
+    Ref<Text> shareNoteT;      ///< what the local slot lacks before it can be uploaded; empty when it can
     Ref<Toggle> privateMapTgl; ///< on: the shown slot is private
     std::string eulaUrl;       ///< where the agreement's full text is read
     bool save = false;         ///< the next loaded map text is stored into the local slot
@@ -132,6 +133,7 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     // Build mode.
     /// Enters build mode; while editing with unsaved changes it asks first (the pause menu's Maps).
     void BuildStart() override;
+    bool placing() const override { return enabled(); }
     /// Enters build mode, or starts editing again from the map last played, without asking.
     void GoBuildStart();
     void Play();
@@ -167,7 +169,33 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     Vec3 ObjectPosition(const RaycastHit& hit) const;
     Vec3 SmartPosition(const RaycastHit& hit) const;
     Vec3 SimplePosition(const RaycastHit& hit) const;
+    /// Places the preview's object; when it cannot, `placeNote` and the status box say why.
     void SpawnBox();
+    /// Why a placement now would be refused ("Overlaps a placed object", ...); empty when it would place.
+    std::string placeRefusal() const;
+    std::string placeNote; ///< why the last placement was refused; empty after one that placed
+    static constexpr size_t kAreaMax = 400;
+    /// Lays the chosen block in every free grid cell of the rectangle (or row) from one cell's position to
+    /// another's, at the first one's height, as one undo step; returns how many were laid.
+    int FillArea(Vec3 from, Vec3 to);
+    /// Chooses the placed objects whose cells lie in the box between two cells (every height); returns
+    /// how many. Delete, copy and move then act on them.
+    int SelectArea(Vec3 from, Vec3 to);
+    int selectionCount() const;
+    /// Deletes the chosen objects as one undo step.
+    void DeleteSelection();
+    /// The chosen objects' map text to the clipboard; with none chosen, the whole map's.
+    void CopySelection();
+    /// Moves the chosen objects by whole metres along x and z, as one undo step.
+    void MoveSelection(int dx, int dz);
+    /// The placed object under the aim (directly or through a snap face), or null.
+    Entity* aimedObject() const;
+    /// The aimed object's position, else where the preview stands.
+    Vec3 aimedCell() const;
+    /// The preview's position now, where the next block would go.
+    Vec3 previewPosition() const;
+    /// The preview follows the aim now (a click reads it before the frame's update).
+    void trackAim() { movePreview(); }
     void DeleteBox();
     void BlockDead();
     void RotateByAxis(int ax);
@@ -213,6 +241,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
         return workshopmatch::CheckMapMatch(newmap, oldmap);
     }
     void UpdatePartsWorkshop();
+    /// "N more blocks to share this map" below the upload floor, the excess above the ceiling, else empty.
+    static std::string shareNote(int records);
     void CheckWrokshopAvalability();
     void PlaceWorkshopCamera();
     void EULAview();
@@ -233,6 +263,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     std::unordered_map<int, Ref<Entity>> historyObjects_; ///< an object's number to the entity it is now
     std::unordered_map<const Entity*, int> historyNumbers_;
     int lastNumber_ = 0;
+    std::vector<Ref<Entity>> selection_;
+    std::vector<Entity*> selected() const;
     std::weak_ptr<TextBuild> editorBuild_; ///< the map text being built into the editor, while it runs
 
     void showCounter();
@@ -243,6 +275,8 @@ class Builder : public Component, public MapFlowEditor, public PauseMenuEditor, 
     void showSlot();
     void setUnBuildShown(bool shown, bool keepFirstHidden);
     void movePreview();
+    void refusePlacement(const std::string& why);
+    Routine hideNoteLater(std::string why);
     void tintPreview(float height);
     void newPreview(const TemplateRef& look, const std::string& texture);
     Entity* buildObject(const maptext::MapRecord& record, Entity* parent);

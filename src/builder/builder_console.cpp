@@ -48,6 +48,18 @@ const bool kConsole = [] {
     m["BuilderRestart"] = routine([](B* b) { return b->BuilderRestart(); });
     m["SpawnBox"] = bindMethod(&B::SpawnBox);
     m["DeleteBox"] = bindMethod(&B::DeleteBox);
+    m["SelectArea"] = detail::bindCallable<B, int, float, float, float, float, float, float>(
+        [](B* b, float x0, float y0, float z0, float x1, float y1, float z1) {
+            return b->SelectArea({x0, y0, z0}, {x1, y1, z1});
+        });
+    m["selectionCount"] = detail::bindCallable<B, int>([](B* b) { return b->selectionCount(); });
+    m["DeleteSelection"] = bindMethod(&B::DeleteSelection);
+    m["CopySelection"] = bindMethod(&B::CopySelection);
+    m["MoveSelection"] = bindMethod(&B::MoveSelection);
+    m["FillArea"] = detail::bindCallable<B, int, float, float, float, float, float, float>(
+        [](B* b, float x0, float y0, float z0, float x1, float y1, float z1) {
+            return b->FillArea({x0, y0, z0}, {x1, y1, z1});
+        });
     m["BlockDead"] = bindMethod(&B::BlockDead);
     m["RotateByAxis"] = bindMethod(&B::RotateByAxis);
     m["ExtraOffsetX"] = bindMethod(&B::ExtraOffsetX);

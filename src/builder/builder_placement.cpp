@@ -5,12 +5,15 @@
 #include "builder/infoedit.h"
 #include "builder/placable.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 
 #include <cmath>
 #include <utility>
@@ -46,6 +49,10 @@ std::optional<RaycastHit> Builder::castAim() const {
     } else if (cam) {
         origin = cam->transform().position();
         direction = cam->transform().forward();
+        // On a desktop the block goes where the mouse points; a touch screen aims with the crosshair.
+        if (std::optional<Vec2> p = Input::of(*scene()).pointer())
+            direction =
+                cam->viewportPointToDirection(p->x / float(Screen::width()), p->y / float(Screen::height()));
     } else {
         return std::nullopt;
     }
@@ -115,6 +122,10 @@ Vec3 Builder::SimplePosition(const RaycastHit& hit) const {
     return {c * fx, y, c * fz};
 }
 
+Vec3 Builder::previewPosition() const {
+    return demoPlace ? demoPlace->transform().position() : Vec3{};
+}
+
 void Builder::movePreview() {
     if (!demoPlace) return;
     HitInfo = castAim();
@@ -137,15 +148,40 @@ void Builder::tintPreview(float height) {
     }
 }
 
+std::string Builder::placeRefusal() const {
+    if (isLoading) return "Still loading";
+    if (objCounter + 1 > objLimit) return "Object limit reached";
+    if (!demoPlace) return "Nothing chosen";
+    const int count = static_cast<int>(blockPlacing ? block.size() : items.size());
+    if (curType < 0 || curType >= count) return "Nothing chosen";
+    auto hit = castAim();
+    if (!hit) return "Point at the build plate";
+    if (ObjectPosition(*hit).y < kPlacementHeight) return "Too low: point at the plate or a block";
+    if (auto* placable = demoPlace->get<Placable>(); placable && !placable->CanBuild())
+        return "Overlaps a placed object";
+    return {};
+}
+
+void Builder::refusePlacement(const std::string& why) {
+    placeNote = why;
+    if (isLoading) return; // the loader already says what is going on
+    setStatus(why, false);
+    showLoader(true);
+    startRoutine(hideNoteLater(why));
+}
+
+Routine Builder::hideNoteLater(std::string why) {
+    co_await waitRealSeconds(1.5);
+    if (loaderT && loaderT->text == why && !isLoading) showLoader(false);
+}
+
 void Builder::SpawnBox() {
-    if (isLoading || objCounter + 1 > objLimit || !demoPlace) return;
-    if (auto* placable = demoPlace->get<Placable>(); placable && !placable->CanBuild()) return;
-    if (auto hit = castAim(); hit && ObjectPosition(*hit).y < kPlacementHeight) return;
+    // A click that cannot place says why, in the status box, instead of doing nothing.
+    if (std::string why = placeRefusal(); !why.empty()) return refusePlacement(why);
     const bool isItem = !blockPlacing;
-    const int count = static_cast<int>(isItem ? items.size() : block.size());
-    if (curType < 0 || curType >= count) return;
     const Template* t = isItem ? items[curType].editor_prefab.get() : block[curType].edit_prefab.get();
-    if (!t) return;
+    if (!t) return refusePlacement("Nothing chosen");
+    placeNote.clear();
     saved = false;
     Entity* e = scene()->instantiate(*t, demoPlace->transform().position(), objsRot);
     ++objCounter;
@@ -163,18 +199,25 @@ void Builder::SpawnBox() {
     pushStep(std::move(step));
 }
 
+Entity* Builder::aimedObject() const {
+    auto hit = castAim();
+    if (!hit || !hit->entity) return nullptr;
+    if (taggedEditorObject(hit->entity)) return hit->entity;
+    if (hit->entity->tag() != "Build") return nullptr;
+    // A snap face: its block is two levels up.
+    Entity* parent = hit->entity->transform().parent();
+    Entity* grand = parent ? parent->transform().parent() : nullptr;
+    return taggedEditorObject(grand) ? grand : nullptr;
+}
+
+Vec3 Builder::aimedCell() const {
+    Entity* e = aimedObject();
+    return e ? e->transform().position() : previewPosition();
+}
+
 void Builder::DeleteBox() {
     if (isLoading) return;
-    auto hit = castAim();
-    if (!hit || !hit->entity) return;
-    Entity* target = nullptr;
-    if (taggedEditorObject(hit->entity)) {
-        target = hit->entity;
-    } else if (hit->entity->tag() == "Build") {
-        Entity* parent = hit->entity->transform().parent();
-        Entity* grand = parent ? parent->transform().parent() : nullptr;
-        if (taggedEditorObject(grand)) target = grand;
-    }
+    Entity* target = aimedObject();
     if (!target || target->destroying()) return;
     EditStep step;
     if (target->get<Buildpref>()) step.removed.push_back({recordOf(*target), historyNumber(*target)});

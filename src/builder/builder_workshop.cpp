@@ -153,8 +153,23 @@ void Builder::SwitchWorkshopMap(bool next) {
     if (loggedIn()) client()->LoadMapString(workshopSlot);
 }
 
+std::string Builder::shareNote(int records) {
+    auto blocks = [](int n) { return n == 1 ? " block" : " blocks"; };
+    if (records <= kUploadMin) {
+        const int n = kUploadMin + 1 - records;
+        return std::to_string(n) + " more" + blocks(n) + " to share this map";
+    }
+    if (records > kUploadMax) {
+        const int n = records - kUploadMax;
+        return std::to_string(n) + blocks(n) + " too many to share this map";
+    }
+    return {};
+}
+
 void Builder::UpdatePartsWorkshop() {
-    setText(localPartsT, std::to_string(workshopmatch::recordCount(localSlotText())));
+    const int local = workshopmatch::recordCount(localSlotText());
+    setText(localPartsT, std::to_string(local));
+    setText(shareNoteT, shareNote(local));
     setText(serverPartsT, std::to_string(workshopmatch::recordCount(lastloadedmap)));
 }
 

@@ -9,8 +9,10 @@ namespace destruct {
 Vec2 freeDragDelta(Scene& scene) {
     const EventSystem* widgets = scene.findSystem<EventSystem>();
     Vec2 sum;
-    for (const Touch& t : Input::of(scene).touches())
-        if (t.phase == TouchPhase::Moved && !(widgets && widgets->isPointerOverWidget(t.fingerId)))
+    const Input& in = Input::of(scene);
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Moved && !in.claimed(t.fingerId) &&
+            !(widgets && widgets->isPointerOverWidget(t.fingerId)))
             sum += t.deltaPosition;
     return sum;
 }

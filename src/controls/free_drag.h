@@ -7,7 +7,8 @@ namespace destruct {
 
 class Scene;
 
-/// Sum of this frame's movement (pixels) of the touches that did not begin on a widget.
+/// Sum of this frame's movement (pixels) of the touches that did not begin on a widget and that no reader
+/// claimed (the editor claims a drag that lays blocks).
 Vec2 freeDragDelta(Scene& scene);
 
 } // namespace destruct

@@ -24,6 +24,7 @@ void UIRotator::awake() {
 }
 
 void UIRotator::OnDrag(const PointerEvent& e) {
+    if (Input::of(*scene()).claimed(e.pointerId)) return; // the editor lays blocks with this drag
     if (lr) lr->RotateCam(e.delta.x / kPixelsPerDegree, e.delta.y / kPixelsPerDegree);
 }
 

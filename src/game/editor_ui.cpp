@@ -18,6 +18,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "ui/widget_builder.h"
+#include "weapons/slite.h"
 #include "weapons/weaponer.h"
 
 namespace destruct {
@@ -226,6 +227,8 @@ void buildEditor(Scene& scene, Entity* canvas, Entity* playerRig) {
     // its setting: the screen guard hides it in the editor, and the editor never shows it.
     if (auto* w = playerRig->get<Weaponer>(); w && w->menubat) b->unBuild.push_back(w->menubat);
     if (auto* m = playerRig->get<Mapper>(); m && m->menubat) b->unBuild.push_back(m->menubat);
+    // The launcher would stand in front of the blocks being placed.
+    if (SLite* launcher = playerRig->getInChildren<SLite>(true)) b->unBuild.emplace_back(&launcher->entity());
 
     Entity* root = area(scene, "Editor", canvas, {0, 0}, {1, 1});
     playerRig->add<EditorShortcuts>();

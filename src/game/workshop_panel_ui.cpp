@@ -50,6 +50,8 @@ void buildContent(Scene& scene, Entity* content, Builder& b) {
                  [](Builder& x) { x.WantUploadWorkshop(); });
     editorAction(scene, "LoadToSlot", content, kTop, {135, -400}, {250, 70}, "Load into slot", b,
                  [](Builder& x) { x.LoadMapWorkshop(true); });
+    Entity* share = widget(scene, "ShareNote", content, kTop, {0, -465}, {560, 40});
+    b.shareNoteT.reset(label(scene, share, "", 24));
 }
 
 /// A dialog over the panel with its text and two buttons: confirm, and one that only closes it.

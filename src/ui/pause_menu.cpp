@@ -51,6 +51,12 @@ SLite* launcherOn(const Ref<Entity>& gun) {
     return gun ? gun->get<SLite>() : nullptr;
 }
 
+/// While blocks are placed the launcher is hidden, and closing the menu leaves it so.
+bool launcherHidden() {
+    PauseMenuEditor* editor = PauseMenuEditor::link.get();
+    return editor && editor->placing();
+}
+
 /// The ready-made walker whose head the rig is: it sits on the rig's parent.
 FirstPersonController* walkerOf(const Ref<Entity>& rig) {
     Entity* parent = rig ? rig->transform().parent() : nullptr;
@@ -200,7 +206,7 @@ void PauseMenu::Contine() {
     setShown(controls, true);
     if (Camera* c = playerCamera()) c->fieldOfView = scenesettings::FOV;
     if (Camera* c = mapcam.get()) c->setEnabled(true);
-    setShown(gun, true);
+    setShown(gun, !launcherHidden());
     giveLookSensitivity();
     PrefStore& p = PrefStore::current();
     p.setInt(prefkey::kType, ss ? ss->type : 0);
@@ -287,7 +293,7 @@ void PauseMenu::confmenu() {
     }
     if (Entity* parent = transform().parent())
         if (auto* pp = parent->get<Pausepress>()) pp->paused = false;
-    setShown(gun, true);
+    setShown(gun, !launcherHidden());
     // Hidden first: the open menu holds time, and speed 1 must reach the clock with its step.
     entity().setActive(false);
     if (scenesettings* ss = scenesettings::SS.get())

@@ -12,6 +12,8 @@ class PauseMenuEditor {
     virtual ~PauseMenuEditor() = default;
     /// Enters build mode.
     virtual void BuildStart() = 0;
+    /// Blocks are being placed (not an editor map being played): the launcher stays hidden.
+    virtual bool placing() const = 0;
 
     /// Set by the editor when it is activated; reads null once the editor is gone.
     static inline MapLink<PauseMenuEditor> link;

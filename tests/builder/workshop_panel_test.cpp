@@ -54,12 +54,13 @@ TEST_F(WorkshopPanel, UploadNeedsMoreThanFiftyRecordsAndAtMostTwoThousand) {
         bool button;
         bool sent;
         const char* message; ///< the client's status line afterwards
+        const char* share;   ///< what the panel says before the upload is tried
     } cases[] = {
-        {49, false, false, "Can only upload 50+ objects"},
-        {50, true, false, "Can only upload 50+ objects"},
+        {49, false, false, "Can only upload 50+ objects", "2 more blocks to share this map"},
+        {50, true, false, "Can only upload 50+ objects", "1 more block to share this map"},
         // Posted: with no server address set here, the request fails at once as a network error.
-        {51, true, true, "Network ERROR:no workshop server address is set"},
-        {2001, false, false, "Cannot upload 2000+ objects"},
+        {51, true, true, "Network ERROR:no workshop server address is set", ""},
+        {2001, false, false, "Cannot upload 2000+ objects", "1 block too many to share this map"},
     };
     for (const Case& c : cases) {
         const std::string slot = blocks(c.records) + "%0/98";
@@ -69,6 +70,8 @@ TEST_F(WorkshopPanel, UploadNeedsMoreThanFiftyRecordsAndAtMostTwoThousand) {
             DatabaseManager::instance->UserSenderMssg->text.clear();
         b().CheckWrokshopAvalability();
         EXPECT_EQ(b().workshopButton->activeInHierarchy(), c.button) << c.records;
+        b().UpdatePartsWorkshop();
+        EXPECT_EQ(text(b().shareNoteT), c.share) << c.records;
         b().UploadMapWorkshop(false);
         EXPECT_EQ(clientStatus(), c.message) << c.records;
         EXPECT_EQ(b().lastloadedmap, c.sent ? slot : "") << c.records << ": an upload keeps what it sent";

@@ -374,6 +374,7 @@ class RecordingEditor : public Component, public PauseMenuEditor {
   public:
     int builds = 0;
     void BuildStart() override { ++builds; }
+    bool placing() const override { return false; }
 };
 
 TEST_F(PauseMenuTest, MapsInTheEditorGoesBackToBuildingAtTheRotationItOpenedWith) {

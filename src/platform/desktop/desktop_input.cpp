@@ -89,7 +89,9 @@ void DesktopInput::handleMouse(const SDL_Event& e, Input& in, bool pointerFree) 
         break;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || (!leftDown_ && !rightDown_)) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (pointerFree) in.setPointer(fromPoints(float(e.motion.x), float(e.motion.y)));
+        if (!leftDown_ && !rightDown_) break;
         mouseAt_ = fromPoints(float(e.motion.x), float(e.motion.y));
         if (leftDown_) in.pushTouch(TouchAction::Move, mouseAt_, kMouseLeftFinger);
         if (rightDown_) in.pushTouch(TouchAction::Move, mouseAt_, kMouseRightFinger);

@@ -35,8 +35,10 @@ void Input::beginFrame(Scene&) {
     pendingChords_.clear();
     clicks_ = std::move(pendingClicks_);
     pendingClicks_.clear();
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    std::erase_if(touches_, [this](const Touch& t) {
+        const bool over = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (over) claimed_.erase(t.fingerId);
+        return over;
     });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;

@@ -5,6 +5,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_event.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -65,6 +66,12 @@ class Input : public SceneSystem {
         Vec2 position;
     };
     const std::vector<Click>& clicks() const { return clicks_; }
+    /// Where the mouse pointer was last seen over the window (screen pixels, origin bottom left); empty
+    /// before the mouse moves and on a touch screen, where only fingers point.
+    std::optional<Vec2> pointer() const {
+        if (touchScreen()) return std::nullopt;
+        return pointer_;
+    }
 
     // Feeding, taken at the next frame's input phase.
     /// Positions in screen pixels (origin bottom left, y up).
@@ -82,6 +89,11 @@ class Input : public SceneSystem {
     /// A key chord as `keysDown()` reports it, for the next frame.
     void pushChord(std::string chord) { pendingChords_.push_back(std::move(chord)); }
     void pushClick(int button, Vec2 position) { pendingClicks_.push_back({button, position}); }
+    /// A reader takes a finger for itself until it ends: free drags (looking around) no longer see it.
+    void claim(int fingerId) { claimed_.insert(fingerId); }
+    bool claimed(int fingerId) const { return claimed_.count(fingerId) != 0; }
+    /// The mouse pointer moved to `position` (it is read at once: hovering has no frame phases).
+    void setPointer(Vec2 position) { pointer_ = position; }
 
   private:
     struct Report {
@@ -104,6 +116,8 @@ class Input : public SceneSystem {
     float wheel_ = 0, pendingWheel_ = 0;
     std::vector<std::string> chords_, pendingChords_;
     std::vector<Click> clicks_, pendingClicks_;
+    std::optional<Vec2> pointer_;
+    std::set<int> claimed_;
     bool touchSeen_ = false;
     static inline int touchDevices_ = 0;
 };

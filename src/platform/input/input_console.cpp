@@ -56,7 +56,9 @@ void cmdMouse(Console& con, const std::vector<std::string>& a, const std::string
         return con.error("mouse: expected left or right, got \"" + button + "\"");
     try {
         Vec2 p{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
-        Input::of(con.scene()).pushTouch(*action, p, button == "left" ? kMouseLeftFinger : kMouseRightFinger);
+        Input& in = Input::of(con.scene());
+        in.setPointer(p);
+        in.pushTouch(*action, p, button == "left" ? kMouseLeftFinger : kMouseRightFinger);
     } catch (const ConsoleError& e) {
         con.error(std::string("mouse: ") + e.what());
     }
@@ -91,11 +93,23 @@ void cmdKey(Console& con, const std::vector<std::string>& a, const std::string&)
     if (a.size() == 1 || a[1] == "up") in.pushKey(a[0], false);
 }
 
+/// `pointer X Y` moves the mouse pointer with no button held (the editor's preview follows it).
+void cmdPointer(Console& con, const std::vector<std::string>& a, const std::string&) {
+    if (a.size() != 2) return con.error("usage: pointer X Y");
+    try {
+        Input::of(con.scene()).setPointer({detail::parseArg<float>(a[0]), detail::parseArg<float>(a[1])});
+    } catch (const ConsoleError& e) {
+        con.error(std::string("pointer: ") + e.what());
+    }
+}
+
 void cmdClick(Console& con, const std::vector<std::string>& a, const std::string&) {
     if (a.size() != 3 || (a[0] != "left" && a[0] != "right")) return con.error("usage: click left|right X Y");
     try {
         Vec2 at{detail::parseArg<float>(a[1]), detail::parseArg<float>(a[2])};
-        Input::of(con.scene()).pushClick(a[0] == "left" ? 1 : 3, at);
+        Input& in = Input::of(con.scene());
+        in.setPointer(at);
+        in.pushClick(a[0] == "left" ? 1 : 3, at);
     } catch (const ConsoleError& e) {
         con.error(std::string("click: ") + e.what());
     }
@@ -141,6 +155,7 @@ const bool kCommands = [] {
     Console::addCommand("wheel", cmdWheel);
     Console::addCommand("key", cmdKey);
     Console::addCommand("click", cmdClick);
+    Console::addCommand("pointer", cmdPointer);
     Console::addCommand("clipboard", cmdClipboard);
     Console::addCommand("input", cmdInput);
     return true;

@@ -24,10 +24,21 @@ void onStatusLine(DatabaseManager& d, const replies::Notice& n) {
     d.ThrowMessage(n.text, n.err, n.bold, n.seconds);
 }
 
+/// A server's reply as the debug log may hold it: control bytes (a terminal's escapes) shown as '?', and a
+/// long reply (a whole map text) cut to its start and its size.
+std::string forLog(const std::string& reply) {
+    constexpr std::size_t kShown = 160;
+    std::string out = reply.substr(0, kShown);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (reply.size() > kShown) out += "... (" + std::to_string(reply.size()) + " bytes)";
+    return out;
+}
+
 } // namespace
 
 void DatabaseManager::onRegisterReply(const std::string& reply) {
-    log::info("Reg:" + reply);
+    log::debug("Reg:" + forLog(reply));
     const auto r = replies::readRegister(reply);
     if (!r.registered) return onAccountLine(*this, r.notice);
     remember();
@@ -36,17 +47,17 @@ void DatabaseManager::onRegisterReply(const std::string& reply) {
 }
 
 void DatabaseManager::onLoginReply(const std::string& reply, bool startup) {
-    log::info("Answer: " + reply);
+    log::debug("Answer: " + forLog(reply));
     const auto r = replies::readLogin(reply);
     if (!r.logged) return onAccountLine(*this, r.notice);
     if (r.userID) userID = *r.userID;
     remember();
-    log::info("Logged in as " + nickname);
+    log::debug("Logged in as " + forLog(nickname));
     LoggedIn(startup);
 }
 
 void DatabaseManager::onLoadSlotReply(const std::string& reply) {
-    log::info("Answer: " + reply);
+    log::debug("Answer: " + forLog(reply));
     const auto r = replies::readSlot(reply);
     if (r.refusal) return onStatusLine(*this, *r.refusal);
     if (WorkshopEditor* e = editor()) {
@@ -56,7 +67,7 @@ void DatabaseManager::onLoadSlotReply(const std::string& reply) {
 }
 
 void DatabaseManager::onUploadReply(const std::string& reply, bool emptyMap) {
-    log::info("Sender answer:" + reply);
+    log::debug("Sender answer:" + forLog(reply));
     const auto r = replies::readUpload(reply, emptyMap);
     if (r.sent)
         if (WorkshopEditor* e = editor()) e->UpdateMatchRate();
@@ -64,18 +75,18 @@ void DatabaseManager::onUploadReply(const std::string& reply, bool emptyMap) {
 }
 
 void DatabaseManager::onAvailabilityReply(const std::string& reply) {
-    log::info("Sender answer:" + reply);
+    log::debug("Sender answer:" + forLog(reply));
     onStatusLine(*this, replies::readAvailability(reply));
 }
 
 void DatabaseManager::onCountReply(const std::string& reply) {
-    log::info("Answer: " + reply);
+    log::debug("Answer: " + forLog(reply));
     if (auto n = replies::readCount(reply))
         if (WorkshopMapFlow* m = mapFlow()) m->MaxRandomValue(*n);
 }
 
 void DatabaseManager::onRandomMapReply(const std::string& reply) {
-    log::info("Answer: " + reply);
+    log::debug("Answer: " + forLog(reply));
     const auto r = replies::readRandomMap(reply);
     WorkshopMapFlow* flow = mapFlow();
     if (r.notice) onStatusLine(*this, *r.notice);
@@ -100,10 +111,10 @@ void DatabaseManager::onRandomMapReply(const std::string& reply) {
 }
 
 void DatabaseManager::onVoteReply(const std::string& reply) {
-    log::info("Answer: " + reply);
+    log::debug("Answer: " + forLog(reply));
     const auto r = replies::readVote(reply);
     if (r.notice) onAccountLine(*this, *r.notice);
-    if (r.note) log::info("Server:" + *r.note);
+    if (r.note) log::debug("Server:" + forLog(*r.note));
 }
 
 void DatabaseManager::LogerMssg(const std::string& msgtext, bool err, bool bold) {

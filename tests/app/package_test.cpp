@@ -10,16 +10,10 @@
 
 namespace fs = std::filesystem;
 using destruct::test::makeTempDir;
+using destruct::test::quote;
 using destruct::test::runCommand;
 
 namespace {
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 /// The package file CPack wrote into `dir`, or empty.
 std::string packageIn(const std::string& dir) {

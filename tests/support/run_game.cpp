@@ -26,14 +26,12 @@ std::string makeTempDir() {
     return buf.data();
 }
 
-namespace {
 std::string quote(const std::string& s) {
     std::string q = "'";
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-} // namespace
 
 CommandRun runCommand(const std::string& command) {
     CommandRun run;

@@ -28,6 +28,9 @@ struct CommandRun {
 /// Runs a shell command the test wrote itself and reads its standard output to the end.
 CommandRun runCommand(const std::string& command);
 
+/// `s` as one word of a shell command (single-quoted).
+std::string quote(const std::string& s);
+
 /// A fresh empty directory under the test temp dir.
 std::string makeTempDir();
 

@@ -11,6 +11,14 @@
 
 namespace destruct::test {
 
+/// `n` blocks of type 0 in a row along x, one metre apart from `from`, on the build plate, as map text.
+inline std::string blocks(int n, int from = 0) {
+    std::string s;
+    for (int i = from; i < from + n; ++i)
+        s += "0/0/" + std::to_string(i * 10) + "/110/0/0/0/0/100|";
+    return s;
+}
+
 class EditorScene : public SceneTestContext {
   protected:
     static void SetUpTestSuite();

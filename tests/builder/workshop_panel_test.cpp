@@ -11,14 +11,6 @@
 namespace destruct::test {
 namespace {
 
-/// `n` blocks of type 0 in a row along x, one metre apart, on the build plate.
-std::string blocks(int n, int from = 0) {
-    std::string s;
-    for (int i = from; i < from + n; ++i)
-        s += "0/0/" + std::to_string(i * 10) + "/110/0/0/0/0/100|";
-    return s;
-}
-
 class WorkshopPanel : public EditorScene {
   protected:
     std::string clientStatus() const {

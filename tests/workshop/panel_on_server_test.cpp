@@ -13,14 +13,6 @@
 namespace destruct::test {
 namespace {
 
-/// `n` blocks of type 0 in a row along x, one metre apart from `from`, on the build plate.
-std::string blocks(int n, int from = 0) {
-    std::string s;
-    for (int i = from; i < from + n; ++i)
-        s += "0/0/" + std::to_string(i * 10) + "/110/0/0/0/0/100|";
-    return s;
-}
-
 std::string repeated(const std::string& piece, int n) {
     std::string s;
     for (int i = 0; i < n; ++i)

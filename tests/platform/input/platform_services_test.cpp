@@ -10,7 +10,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -92,8 +91,8 @@ TEST(OpenUrl, OnlyWebAddressesReachTheOpener) {
 TEST(OpenUrl, TheDesktopsOpenerGetsTheAddressAsOneArgumentAndIsReaped) {
     // A stand-in xdg-open first on PATH writes down what it was given.
     std::string dir = test::makeTempDir(), seen = dir + "/seen.txt";
-    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen << ".tmp'\nmv '"
-                                     << seen << ".tmp' '" << seen << "'\n";
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s|%s|%s' \"$$\" \"$#\" \"$1\" > '" << seen
+                                     << ".tmp'\nmv '" << seen << ".tmp' '" << seen << "'\n";
     std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
@@ -104,11 +103,14 @@ TEST(OpenUrl, TheDesktopsOpenerGetsTheAddressAsOneArgumentAndIsReaped) {
     setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(seen);
     std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(got, "1|" + url) << "no shell sees the address";
-    // The reaper thread collects the child: no zombie stays behind.
-    for (int i = 0; i < 200 && waitpid(-1, nullptr, WNOHANG) == 0; ++i)
+    size_t bar = got.find('|');
+    ASSERT_NE(bar, std::string::npos) << got;
+    EXPECT_EQ(got.substr(bar + 1), "1|" + url) << "no shell sees the address";
+    // The reaper thread collects the child: a child left unreaped stays in /proc as a zombie.
+    const std::string proc = "/proc/" + got.substr(0, bar);
+    for (int i = 0; i < 500 && std::filesystem::exists(proc); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test is left unreaped";
+    EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener's process is left unreaped";
 }
 
 } // namespace
